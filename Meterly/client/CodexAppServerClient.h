@@ -1,0 +1,54 @@
+#pragma once
+// The Codex app-server client: one short `codex app-server` conversation per read. Reads run on
+// the caller's event loop (QProcess, no threads) and never block it.
+
+#include "CodexAppServerError.h"
+#include "DashboardSnapshot.h"
+#include "Expected.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QObject;
+class AppServerSession;
+
+// The first candidate that is an executable file: the configured path (tilde expanded), then
+// ~/.local/bin, /opt/homebrew/bin, /usr/local/bin, every PATH entry, and the nvm node versions.
+std::optional<QString> findCodexExecutable(const std::optional<QString>& configuredPath);
+
+// A running read. cancel() ends it with ReadCancelled once its child has been asked to stop;
+// dropping the handle does not cancel.
+class ReadHandle {
+public:
+    ReadHandle() = default;
+    explicit ReadHandle(std::shared_ptr<AppServerSession> session);
+    void cancel();
+
+private:
+    std::weak_ptr<AppServerSession> m_session;
+};
+
+class CodexAppServerClient {
+public:
+    template <class T> using Completion = std::function<void(Expected<T, ReadFailure>)>;
+
+    explicit CodexAppServerClient(QString executablePath);
+    const QString& executablePath() const { return m_executablePath; }
+
+    // Who is signed in and the account's rate limits. `done` is called exactly once, later, on
+    // this thread's event loop, unless `context` is destroyed first.
+    ReadHandle fetchAccount(const CodexAccountProfile& profile, std::chrono::milliseconds timeout,
+                            QObject* context, Completion<CodexAccountSnapshot> done) const;
+
+    // Daily token counts and lifetime usage counters.
+    ReadHandle fetchUsage(const CodexAccountProfile& profile, std::chrono::milliseconds timeout,
+                          QObject* context, Completion<CodexUsageSnapshot> done) const;
+
+private:
+    QString m_executablePath;
+};

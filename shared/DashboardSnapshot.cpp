@@ -1,0 +1,67 @@
+#include "DashboardSnapshot.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+#include <pwd.h>
+
+std::optional<QString> CodexLimitSnapshot::planLabel() const
+{
+    if (!plan || plan->isEmpty())
+        return std::nullopt;
+    // Upper-case the first user-perceived character, not half of a surrogate pair.
+    const qsizetype firstLength = plan->at(0).isHighSurrogate() && plan->size() > 1 ? 2 : 1;
+    return plan->left(firstLength).toUpper() + plan->mid(firstLength);
+}
+
+QString CodexAccountSnapshot::displayName() const
+{
+    const QString trimmed = name.trimmed();
+    if (!trimmed.isEmpty())
+        return trimmed;
+    if (email)
+        return *email;
+    return QStringLiteral("Codex Account");
+}
+
+bool CodexDashboardSnapshot::hasUsageData() const
+{
+    return std::any_of(accounts.cbegin(), accounts.cend(),
+                       [](const CodexAccountSnapshot& a) { return a.hasUsageBuckets(); });
+}
+
+QList<CodexAccountSnapshot> CodexDashboardSnapshot::accountsWithLimits() const
+{
+    QList<CodexAccountSnapshot> result;
+    std::copy_if(accounts.cbegin(), accounts.cend(), std::back_inserter(result),
+                 [](const CodexAccountSnapshot& a) { return a.limits.has_value(); });
+    return result;
+}
+
+std::optional<QString> CodexAccountProfile::expandedCodexHome() const
+{
+    if (!codexHome || codexHome->isEmpty())
+        return std::nullopt;
+    return expandTilde(*codexHome);
+}
+
+QList<CodexAccountProfile> CodexAccountProfile::builtInProfiles()
+{
+    return {CodexAccountProfile{kDefaultId, QStringLiteral("Default"), std::nullopt}};
+}
+
+QString expandTilde(const QString& path)
+{
+    if (!path.startsWith(QLatin1Char('~')))
+        return path;
+    const qsizetype slash = path.indexOf(QLatin1Char('/'));
+    const QString user = path.mid(1, slash < 0 ? -1 : slash - 1);
+    const QString rest = slash < 0 ? QString() : path.mid(slash);
+    if (user.isEmpty())
+        return QDir::homePath() + rest;
+    const passwd* entry = getpwnam(user.toLocal8Bit().constData());
+    if (!entry || !entry->pw_dir)
+        return path;
+    return QString::fromLocal8Bit(entry->pw_dir) + rest;
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The dashboard records both deliverables show. Values are built whole and never patched.
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+struct CodexLimitWindow {
+    QString id;
+    QString title;
+    qint64 usedPercent = 0;
+    std::optional<double> resetsAt;
+    std::optional<qint64> durationMinutes;
+
+    bool operator==(const CodexLimitWindow&) const = default;
+};
+
+struct CodexResetCredit {
+    QString id;
+    QString title;
+    std::optional<double> expiresAt;
+
+    bool operator==(const CodexResetCredit&) const = default;
+};
+
+struct CodexLimitSnapshot {
+    double fetchedAt = 0;
+    std::optional<QString> plan;
+    QList<CodexLimitWindow> windows;
+    std::optional<QString> creditBalance;
+    QList<CodexResetCredit> resetCredits;
+
+    // The plan with its first character upper-cased; absent for a missing or empty plan.
+    std::optional<QString> planLabel() const;
+
+    bool operator==(const CodexLimitSnapshot&) const = default;
+};
+
+struct CodexUsageDay {
+    QString startDate;
+    qint64 tokens = 0;
+
+    bool operator==(const CodexUsageDay&) const = default;
+};
+
+struct CodexUsageSummary {
+    std::optional<qint64> currentStreakDays;
+    std::optional<qint64> lifetimeTokens;
+    std::optional<qint64> longestRunningTurnSec;
+    std::optional<qint64> longestStreakDays;
+    std::optional<qint64> peakDailyTokens;
+
+    bool operator==(const CodexUsageSummary&) const = default;
+};
+
+struct CodexUsageSnapshot {
+    double fetchedAt = 0;
+    QList<CodexUsageDay> dailyUsageBuckets;
+    CodexUsageSummary summary;
+
+    bool operator==(const CodexUsageSnapshot&) const = default;
+};
+
+struct CodexAccountSnapshot {
+    QString id;
+    QString name;
+    std::optional<QString> email;
+    std::optional<CodexLimitSnapshot> limits;
+    std::optional<CodexUsageSnapshot> usage;
+    std::optional<QString> errorMessage;
+
+    // The trimmed name, else the e-mail, else "Codex Account".
+    QString displayName() const;
+    bool hasUsageBuckets() const { return usage && !usage->dailyUsageBuckets.isEmpty(); }
+
+    bool operator==(const CodexAccountSnapshot&) const = default;
+};
+
+struct CodexDashboardSnapshot {
+    double updatedAt = 0;
+    QList<CodexAccountSnapshot> accounts;
+
+    bool hasUsageData() const;
+    QList<CodexAccountSnapshot> accountsWithLimits() const;
+
+    bool operator==(const CodexDashboardSnapshot&) const = default;
+};
+
+struct CodexAccountProfile {
+    static inline const QString kDefaultId = QStringLiteral("default");
+
+    QString id;
+    QString name;
+    std::optional<QString> codexHome;
+
+    // codexHome with a leading tilde expanded; absent when codexHome is absent or empty.
+    std::optional<QString> expandedCodexHome() const;
+
+    static QList<CodexAccountProfile> builtInProfiles();
+
+    bool operator==(const CodexAccountProfile&) const = default;
+};
+
+// A leading "~" or "~/" expanded to the user's home folder; any other text unchanged.
+QString expandTilde(const QString& path);

@@ -1,0 +1,87 @@
+#include "SharedSnapshotStore.h"
+
+#include "SettingsFile.h"
+#include "SnapshotJson.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+QString SharedSnapshotStore::groupIdentifier() { return QStringLiteral(METERLY_APP_GROUP); }
+
+namespace {
+
+std::unique_ptr<QSettings> openOwnSettings()
+{
+    const QString name = QCoreApplication::applicationName();
+    return openSettingsFile(name.isEmpty() ? QStringLiteral("Meterly") : name);
+}
+
+std::unique_ptr<QSettings> openContainer()
+{
+    if (auto shared = openSettingsFile(SharedSnapshotStore::groupIdentifier()))
+        return shared;
+    return openOwnSettings();
+}
+
+// Stores one value; when the container refuses the write, the program's own file takes it.
+void storeValue(const QString& key, const QVariant& value)
+{
+    if (auto shared = openSettingsFile(SharedSnapshotStore::groupIdentifier())) {
+        shared->setValue(key, value);
+        if (commitSettings(*shared))
+            return;
+    }
+    if (auto own = openOwnSettings()) {
+        own->setValue(key, value);
+        commitSettings(*own);
+    }
+}
+
+} // namespace
+
+std::optional<CodexDashboardSnapshot> SharedSnapshotStore::loadDashboard()
+{
+    const auto container = openContainer();
+    if (!container)
+        return std::nullopt;
+    const QVariant current = container->value(kDashboardKey);
+    if (current.isValid()) {
+        if (auto dashboard = decodeDashboard(current.toByteArray()))
+            return std::move(dashboard).value();
+    }
+    const QVariant legacy = container->value(kLegacyLimitsKey);
+    if (!legacy.isValid())
+        return std::nullopt;
+    const auto limits = decodeLimitSnapshot(legacy.toByteArray());
+    if (!limits)
+        return std::nullopt;
+    CodexAccountSnapshot account{CodexAccountProfile::kDefaultId, QStringLiteral("Default"),
+                                 std::nullopt, limits.value(), std::nullopt, std::nullopt};
+    return CodexDashboardSnapshot{limits->fetchedAt, {account}};
+}
+
+Expected<std::monostate, QString>
+SharedSnapshotStore::saveDashboard(const CodexDashboardSnapshot& dashboard)
+{
+    const auto bytes = encodeDashboard(dashboard);
+    if (!bytes)
+        return unexpected(bytes.error());
+    storeValue(kDashboardKey, bytes.value());
+    return std::monostate{};
+}
+
+qint64 SharedSnapshotStore::loadWeekOffset()
+{
+    const auto container = openContainer();
+    if (!container)
+        return 0;
+    bool ok = false;
+    const qint64 stored = container->value(kWeekOffsetKey).toLongLong(&ok);
+    return ok ? std::min<qint64>(stored, 0) : 0;
+}
+
+void SharedSnapshotStore::saveWeekOffset(qint64 offset)
+{
+    storeValue(kWeekOffsetKey, std::min<qint64>(offset, 0));
+}
