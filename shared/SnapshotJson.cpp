@@ -154,9 +154,9 @@ CodexUsageSnapshot usageSnapshotFrom(const QJsonObject& o)
     const double fetchedAt = requiredInstant(o, QLatin1String("fetchedAt"));
     auto buckets = objectList<CodexUsageDay>(requiredArray(o, QLatin1String("dailyUsageBuckets")),
                                              QLatin1String("dailyUsageBuckets"), usageDayFrom);
-    const auto summary = nested(QStringLiteral("summary"), [&] {
-        return usageSummaryFrom(requiredObject(o, QLatin1String("summary")));
-    });
+    const QJsonObject summaryObject = requiredObject(o, QLatin1String("summary"));
+    const auto summary =
+        nested(QStringLiteral("summary"), [&] { return usageSummaryFrom(summaryObject); });
     return {fetchedAt, std::move(buckets), summary};
 }
 

@@ -1,0 +1,51 @@
+#include "AccountRefreshOutcome.h"
+
+QHash<QString, CodexAccountSnapshot>
+accountsById(const std::optional<CodexDashboardSnapshot>& dashboard)
+{
+    QHash<QString, CodexAccountSnapshot> index;
+    if (dashboard) {
+        for (const CodexAccountSnapshot& account : dashboard->accounts)
+            index.insert(account.id, account);
+    }
+    return index;
+}
+
+namespace {
+
+CodexAccountSnapshot mergedAccount(const CodexAccountProfile& profile,
+                                   const AccountRefreshOutcome* outcome,
+                                   const QHash<QString, CodexAccountSnapshot>& previousById)
+{
+    if (outcome && outcome->result)
+        return outcome->result.value();
+    CodexAccountSnapshot account{profile.id, profile.name, std::nullopt,
+                                 std::nullopt, std::nullopt, kRefreshDidNotCompleteMessage};
+    if (!outcome)
+        return account;
+    if (const auto previous = previousById.constFind(profile.id);
+        previous != previousById.cend()) {
+        account.email = previous->email;
+        account.limits = previous->limits;
+        account.usage = previous->usage;
+    }
+    account.errorMessage = outcome->result.error();
+    return account;
+}
+
+} // namespace
+
+CodexDashboardSnapshot
+mergeRefreshOutcomes(const QList<CodexAccountProfile>& profiles,
+                     const QHash<QString, AccountRefreshOutcome>& outcomesById,
+                     const QHash<QString, CodexAccountSnapshot>& previousById, double now)
+{
+    CodexDashboardSnapshot dashboard{now, {}};
+    dashboard.accounts.reserve(profiles.size());
+    for (const CodexAccountProfile& profile : profiles) {
+        const auto outcome = outcomesById.constFind(profile.id);
+        dashboard.accounts.append(mergedAccount(
+            profile, outcome == outcomesById.cend() ? nullptr : &*outcome, previousById));
+    }
+    return dashboard;
+}

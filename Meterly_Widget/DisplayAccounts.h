@@ -1,0 +1,12 @@
+#pragma once
+// Which accounts a widget has room for, in the order it shows them.
+
+#include "DashboardSnapshot.h"
+
+// At most `limit` accounts: those with limits first (the healthiest when they do not all fit,
+// otherwise in dashboard order), then those without, in dashboard order.
+QList<CodexAccountSnapshot> displayAccounts(const CodexDashboardSnapshot& dashboard,
+                                            qsizetype limit);
+
+// 100 − usedPercent, limited to 0..100.
+qint64 remainingPercent(const CodexLimitWindow& window);

@@ -1,0 +1,134 @@
+#include "SnapshotJson.h"
+#include "SnapshotSamples.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+QJsonObject parsed(const QByteArray& bytes) { return QJsonDocument::fromJson(bytes).object(); }
+
+QByteArray encoded(const CodexDashboardSnapshot& dashboard)
+{
+    const auto bytes = encodeDashboard(dashboard);
+    EXPECT_TRUE(bytes.hasValue());
+    return bytes.value();
+}
+
+} // namespace
+
+TEST(SnapshotJson, FullDashboardRoundTripsAndIsCompact)
+{
+    const QByteArray bytes = encoded(sampleDashboard());
+    EXPECT_EQ(bytes, QJsonDocument::fromJson(bytes).toJson(QJsonDocument::Compact));
+    EXPECT_FALSE(bytes.contains("null"));
+    const auto decoded = decodeDashboard(bytes);
+    ASSERT_TRUE(decoded.hasValue()) << qPrintable(decoded.error());
+    EXPECT_EQ(decoded.value(), sampleDashboard());
+}
+
+TEST(SnapshotJson, EdgeRecordsRoundTrip)
+{
+    const CodexDashboardSnapshot empty{-3600.5, {}};
+    EXPECT_EQ(decodeDashboard(encoded(empty)).value(), empty);
+
+    const QJsonObject bare = parsed(encoded(sampleDashboard()))
+                                 .value(QLatin1String("accounts"))
+                                 .toArray()
+                                 .at(1)
+                                 .toObject();
+    EXPECT_EQ(bare.keys(), (QStringList{QStringLiteral("id"), QStringLiteral("name")}));
+
+    EXPECT_EQ(toJson(CodexUsageSummary{}), QJsonObject());
+}
+
+TEST(SnapshotJson, InstantKeepsItsFractionThroughWriteReadWrite)
+{
+    // 2024-01-01T00:00:00.5Z
+    const double instant = 725846400.5;
+    const CodexDashboardSnapshot dashboard{instant, {}};
+    const QByteArray first = encoded(dashboard);
+    EXPECT_TRUE(first.contains("725846400.5")) << first.constData();
+    const auto back = decodeDashboard(first);
+    ASSERT_TRUE(back.hasValue());
+    EXPECT_EQ(back->updatedAt, instant);
+    EXPECT_EQ(encoded(back.value()), first);
+
+    const double awkward = 0.1 + 0.2; // needs all 17 digits
+    EXPECT_EQ(decodeDashboard(encoded({awkward, {}}))->updatedAt, awkward);
+}
+
+TEST(SnapshotJson, ReadsNullOptionalsAsAbsentAndIgnoresUnknownMembers)
+{
+    const auto decoded = decodeDashboard(
+        R"({"updatedAt":1,"future":[1,2],"accounts":[{"id":"a","name":"A","email":null,)"
+        R"("limits":null,"usage":null,"errorMessage":null,"color":"blue"}]})");
+    ASSERT_TRUE(decoded.hasValue()) << qPrintable(decoded.error());
+    const CodexAccountSnapshot expected{QStringLiteral("a"), QStringLiteral("A"), std::nullopt,
+                                        std::nullopt, std::nullopt, std::nullopt};
+    EXPECT_EQ(decoded->accounts, QList<CodexAccountSnapshot>{expected});
+}
+
+TEST(SnapshotJson, FailingReadsNameTheMember)
+{
+    struct Case {
+        const char* json;
+        const char* messagePart;
+    };
+    const Case cases[] = {
+        {R"({"accounts":[]})", "updatedAt: missing"},
+        {R"({"updatedAt":"2024-01-01T00:00:00Z","accounts":[]})", "updatedAt: expected a number"},
+        {R"({"updatedAt":null,"accounts":[]})", "updatedAt: null"},
+        {R"({"updatedAt":1,"accounts":[{"id":"a","name":"A","limits":{"fetchedAt":1,)"
+         R"("windows":[{"id":"w","title":"T","usedPercent":12.5}],"resetCredits":[]}}]})",
+         "accounts[0].limits.windows[0].usedPercent: expected a whole number"},
+        {R"({"updatedAt":1,"accounts":[{"id":"a","name":"A","usage":{"fetchedAt":1,)"
+         R"("dailyUsageBuckets":[{"startDate":"2024-01-01","tokens":1e30}],"summary":{}}}]})",
+         "accounts[0].usage.dailyUsageBuckets[0].tokens"},
+        {R"({"updatedAt":1,"accounts":[{"id":"a","name":"A","usage":{"fetchedAt":1,)"
+         R"("dailyUsageBuckets":[]}}]})",
+         "accounts[0].usage.summary: missing"},
+        {R"({"updatedAt":1,"accounts":{}})", "accounts: expected an array"},
+        {R"([1,2])", "expected a JSON object"},
+        {R"({"updatedAt":1,)", ""},
+    };
+    for (const Case& c : cases) {
+        const auto decoded = decodeDashboard(c.json);
+        ASSERT_FALSE(decoded.hasValue()) << c.json;
+        EXPECT_TRUE(decoded.error().contains(QLatin1String(c.messagePart)))
+            << c.json << " gave " << qPrintable(decoded.error());
+    }
+}
+
+TEST(SnapshotJson, IntegersUseTheWhole64BitRange)
+{
+    const qint64 huge = std::numeric_limits<qint64>::max();
+    CodexUsageSnapshot usage = sampleUsage();
+    usage.dailyUsageBuckets = {{QStringLiteral("2024-03-04"), huge}};
+    CodexAccountSnapshot account{QStringLiteral("a"), QStringLiteral("A"), std::nullopt,
+                                 std::nullopt, usage, std::nullopt};
+    const CodexDashboardSnapshot dashboard{1, {account}};
+    EXPECT_EQ(decodeDashboard(encoded(dashboard)).value(), dashboard);
+}
+
+TEST(SnapshotJson, RefusesToWriteATimeJsonCannotCarry)
+{
+    const CodexDashboardSnapshot dashboard{std::numeric_limits<double>::quiet_NaN(), {}};
+    EXPECT_FALSE(encodeDashboard(dashboard).hasValue());
+}
+
+TEST(SnapshotJson, ProfilesRoundTripAndLeaveOutAnAbsentFolder)
+{
+    const QList<CodexAccountProfile> profiles{
+        {QStringLiteral("default"), QStringLiteral("Default"), std::nullopt},
+        {QStringLiteral("7A"), QStringLiteral("Work"), QStringLiteral("~/.codex-work")}};
+    const QByteArray bytes = encodeProfiles(profiles);
+    EXPECT_EQ(bytes, QByteArray(R"([{"id":"default","name":"Default"},)"
+                                R"({"codexHome":"~/.codex-work","id":"7A","name":"Work"}])"));
+    EXPECT_EQ(decodeProfiles(bytes).value(), profiles);
+    EXPECT_FALSE(decodeProfiles(R"({"id":"x"})").hasValue());
+    EXPECT_FALSE(decodeProfiles(R"([{"id":"x"}])").hasValue());
+}
