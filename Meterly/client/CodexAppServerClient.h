@@ -3,6 +3,7 @@
 // the caller's event loop (QProcess, no threads) and never block it.
 
 #include "CodexAppServerError.h"
+#include "CodexExecutableSearch.h"
 #include "DashboardSnapshot.h"
 #include "Expected.h"
 
@@ -16,10 +17,6 @@
 
 class QObject;
 class AppServerSession;
-
-// The first candidate that is an executable file: the configured path (tilde expanded), then
-// ~/.local/bin, /opt/homebrew/bin, /usr/local/bin, every PATH entry, and the nvm node versions.
-std::optional<QString> findCodexExecutable(const std::optional<QString>& configuredPath);
 
 // A running read. cancel() ends it with ReadCancelled once its child has been asked to stop;
 // dropping the handle does not cancel.
