@@ -1,0 +1,31 @@
+#include "FittingLabel.h"
+
+#include <QPainter>
+
+FittingLabel::FittingLabel(const QString& text, qreal minimumScale, QWidget* parent)
+    : QLabel(text, parent)
+    , m_minimumScale(minimumScale) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize FittingLabel::minimumSizeHint() const {
+    return {0, QLabel::minimumSizeHint().height()};
+}
+
+void FittingLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    QFont font = this->font();
+    const qreal natural = QFontMetricsF(font).horizontalAdvance(text());
+    if (natural > area.width() && natural > 0) {
+        const qreal scale = std::max(m_minimumScale, area.width() / natural);
+        if (font.pixelSize() > 0)
+            font.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
+        else
+            font.setPointSizeF(font.pointSizeF() * scale);
+    }
+    painter.setFont(font);
+    painter.setPen(palette().color(foregroundRole()));
+    const QString shown = QFontMetrics(font).elidedText(text(), Qt::ElideRight, area.width());
+    painter.drawText(area, int(alignment()) | Qt::TextSingleLine, shown);
+}

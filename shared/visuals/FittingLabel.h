@@ -1,0 +1,19 @@
+#pragma once
+// A one-line label that shrinks its font down to `minimumScale` of its size to fit the width it
+// gets, and only then elides. text() stays the whole text.
+
+#include <QLabel>
+
+class FittingLabel : public QLabel {
+    Q_OBJECT
+public:
+    FittingLabel(const QString& text, qreal minimumScale, QWidget* parent = nullptr);
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qreal m_minimumScale;
+};

@@ -1,0 +1,181 @@
+#include "LocalizedText.h"
+
+#include "IcuText.h"
+#include "Instant.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <unicode/datefmt.h>
+#include <unicode/dtptngen.h>
+#include <unicode/numberformatter.h>
+#include <unicode/reldatefmt.h>
+#include <unicode/smpdtfmt.h>
+
+namespace {
+
+// ICU formatters take long to build and panels format hundreds of texts, so each thread keeps one
+// per locale (and style).
+template <typename Formatter>
+using FormatterCache = std::map<std::string, std::unique_ptr<Formatter>>;
+
+template <typename Formatter, typename Make>
+Formatter* cached(FormatterCache<Formatter>& cache, const std::string& key, Make make) {
+    auto found = cache.find(key);
+    if (found == cache.end())
+        found = cache.emplace(key, make()).first;
+    return found->second.get();
+}
+
+const icu::number::LocalizedNumberFormatter& numberFormatter(const icu::Locale& locale,
+                                                             int maxFractionDigits) {
+    thread_local FormatterCache<icu::number::LocalizedNumberFormatter> cache;
+    const std::string key = std::string(locale.getName()) + '/' + char('0' + maxFractionDigits);
+    return *cached(cache, key, [&] {
+        return std::make_unique<icu::number::LocalizedNumberFormatter>(
+            icu::number::NumberFormatter::withLocale(locale).precision(
+                icu::number::Precision::maxFraction(maxFractionDigits)));
+    });
+}
+
+QString formatNumber(double value, const icu::Locale& locale, int maxFractionDigits) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString text =
+        numberFormatter(locale, maxFractionDigits).formatDouble(value, status).toString(status);
+    return U_SUCCESS(status) ? fromIcu(text) : QString();
+}
+
+QString formatDate(icu::DateFormat* format, double instant, const icu::Calendar& calendar) {
+    if (!format)
+        return {};
+    format->setCalendar(calendar);
+    icu::UnicodeString text;
+    format->format(instantToUDate(instant), text);
+    return fromIcu(text);
+}
+
+icu::DateFormat* styledFormat(const icu::Locale& locale, icu::DateFormat::EStyle dateStyle,
+                              icu::DateFormat::EStyle timeStyle) {
+    thread_local FormatterCache<icu::DateFormat> cache;
+    const std::string key = std::string(locale.getName()) + '/' + std::to_string(dateStyle) + '/' +
+                            std::to_string(timeStyle);
+    return cached(cache, key, [&] {
+        return std::unique_ptr<icu::DateFormat>(
+            icu::DateFormat::createDateTimeInstance(dateStyle, timeStyle, locale));
+    });
+}
+
+icu::DateFormat* monthDayFormat(const icu::Locale& locale) {
+    thread_local FormatterCache<icu::DateFormat> cache;
+    return cached(cache, locale.getName(), [&]() -> std::unique_ptr<icu::DateFormat> {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::DateTimePatternGenerator> generator(
+            icu::DateTimePatternGenerator::createInstance(locale, status));
+        if (U_FAILURE(status))
+            return nullptr;
+        const icu::UnicodeString pattern = generator->getBestPattern(u"MMMd", status);
+        auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+        return U_SUCCESS(status) ? std::move(format) : nullptr;
+    });
+}
+
+const icu::RelativeDateTimeFormatter* relativeFormatter(const icu::Locale& locale) {
+    thread_local FormatterCache<icu::RelativeDateTimeFormatter> cache;
+    return cached(cache, locale.getName(),
+                  [&]() -> std::unique_ptr<icu::RelativeDateTimeFormatter> {
+                      UErrorCode status = U_ZERO_ERROR;
+                      auto formatter = std::make_unique<icu::RelativeDateTimeFormatter>(
+                          locale, nullptr, UDAT_STYLE_SHORT, UDISPCTX_CAPITALIZATION_NONE, status);
+                      return U_SUCCESS(status) ? std::move(formatter) : nullptr;
+                  });
+}
+
+} // namespace
+
+QString formatTokenCount(qint64 count, const icu::Locale& locale) {
+    if (count < 1000)
+        return integerText(std::max<qint64>(count, 0), locale);
+    const auto [divisor, suffix] = count < 1'000'000       ? std::pair(1e3, QLatin1Char('K'))
+                                   : count < 1'000'000'000 ? std::pair(1e6, QLatin1Char('M'))
+                                                           : std::pair(1e9, QLatin1Char('B'));
+    const double quotient = double(count) / divisor;
+    QString number = formatNumber(quotient, locale, quotient < 10 ? 1 : 0);
+    if (number.isEmpty())
+        number = QString::asprintf("%.1f", quotient);
+    return number + suffix;
+}
+
+QString integerText(qint64 value, const icu::Locale& locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString text =
+        numberFormatter(locale, 0).formatInt(value, status).toString(status);
+    return U_SUCCESS(status) ? fromIcu(text) : QString::number(value);
+}
+
+namespace {
+
+// The unit a distance in time is counted in, and its length in seconds.
+std::pair<URelativeDateTimeUnit, double> relativeUnit(double distance) {
+    if (distance < 60)
+        return {UDAT_REL_UNIT_SECOND, 1};
+    if (distance < 3600)
+        return {UDAT_REL_UNIT_MINUTE, 60};
+    if (distance < 86400)
+        return {UDAT_REL_UNIT_HOUR, 3600};
+    return {UDAT_REL_UNIT_DAY, 86400};
+}
+
+} // namespace
+
+QString relativeTimeText(double instant, double now, const icu::Locale& locale) {
+    const icu::RelativeDateTimeFormatter* formatter = relativeFormatter(locale);
+    if (!formatter)
+        return {};
+    const double seconds = instant - now;
+    const double distance = std::abs(seconds);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString text;
+    if (distance < 1) {
+        formatter->format(UDAT_DIRECTION_PLAIN, UDAT_ABSOLUTE_NOW, text, status);
+    } else {
+        const auto [unit, unitSeconds] = relativeUnit(distance);
+        const double whole = std::floor(distance / unitSeconds);
+        formatter->formatNumeric(seconds < 0 ? -whole : whole, unit, text, status);
+    }
+    return U_SUCCESS(status) ? fromIcu(text) : QString();
+}
+
+double secondsUntilRelativeTimeChanges(double instant, double now) {
+    const double seconds = instant - now;
+    if (std::abs(seconds) < 1)
+        return seconds + 1;
+    const double unitSeconds = relativeUnit(std::abs(seconds)).second;
+    if (seconds > 0)
+        return seconds - std::floor(seconds / unitSeconds) * unitSeconds;
+    const double elapsed = -seconds;
+    return (std::floor(elapsed / unitSeconds) + 1) * unitSeconds - elapsed;
+}
+
+QString abbreviatedDateText(double instant, const icu::Calendar& calendar,
+                            const icu::Locale& locale) {
+    return formatDate(styledFormat(locale, icu::DateFormat::kMedium, icu::DateFormat::kNone),
+                      instant, calendar);
+}
+
+QString completeDateText(double instant, const icu::Calendar& calendar, const icu::Locale& locale) {
+    return formatDate(styledFormat(locale, icu::DateFormat::kFull, icu::DateFormat::kNone), instant,
+                      calendar);
+}
+
+QString completeDateTimeText(double instant, const icu::Calendar& calendar,
+                             const icu::Locale& locale) {
+    return formatDate(styledFormat(locale, icu::DateFormat::kFull, icu::DateFormat::kShort),
+                      instant, calendar);
+}
+
+QString shortMonthDayText(double instant, const icu::Calendar& calendar,
+                          const icu::Locale& locale) {
+    return formatDate(monthDayFormat(locale), instant, calendar);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Numbers, dates and relative times as the user's locale writes them (ICU). Callers normally
+// pass currentLocale() and *currentCalendar() from UserCalendar.h; the calendar gives the time
+// zone and the calendar system.
+
+#include "UserCalendar.h"
+
+#include <QString>
+
+// "0", "999", "1.2K", "12K", "2.5M", "1,235B": K, M or B with at most one fraction digit below
+// 10 (half-even); negative counts read 0.
+QString formatTokenCount(qint64 count, const icu::Locale& locale = currentLocale());
+
+// "12,345"
+QString integerText(qint64 value, const icu::Locale& locale = currentLocale());
+
+// "in 2 hr.", "3 min. ago", "in 9 days", "now": one unit, the largest that is at least 1
+// (seconds, minutes, hours, days), counted down in whole units.
+QString relativeTimeText(double instant, double now, const icu::Locale& locale = currentLocale());
+// How long relativeTimeText(instant, now) keeps reading the same (0 means it changes right now).
+double secondsUntilRelativeTimeChanges(double instant, double now);
+
+// "Apr 6, 2026"
+QString abbreviatedDateText(double instant, const icu::Calendar& calendar,
+                            const icu::Locale& locale = currentLocale());
+// "Monday, April 6, 2026"
+QString completeDateText(double instant, const icu::Calendar& calendar,
+                         const icu::Locale& locale = currentLocale());
+// "Monday, April 6, 2026 at 3:04 PM"
+QString completeDateTimeText(double instant, const icu::Calendar& calendar,
+                             const icu::Locale& locale = currentLocale());
+// "Jun 3" (the locale's pattern for the skeleton "MMMd")
+QString shortMonthDayText(double instant, const icu::Calendar& calendar,
+                          const icu::Locale& locale = currentLocale());

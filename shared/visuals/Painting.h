@@ -1,0 +1,42 @@
+#pragma once
+// Shapes, gradients and soft shadows for the QPainter-drawn components.
+
+#include <QBrush>
+#include <QColor>
+#include <QGradient>
+#include <QPainterPath>
+#include <QPointF>
+
+class QPainter;
+
+// A rounded rectangle with smooth (continuous) corners; where the smooth transition does not fit,
+// circular corners of the same radius.
+QPainterPath continuousRoundedRect(const QRectF& rect, qreal radius);
+// A rectangle whose short sides are half circles.
+QPainterPath capsulePath(const QRectF& rect);
+
+// A linear gradient between unit points of the filled shape's bounding box: (0, 0) top-left,
+// (1, 1) bottom-right.
+QLinearGradient unitLinearGradient(QPointF start, QPointF end, const QGradientStops& stops);
+
+QColor withOpacity(QColor color, qreal opacity);
+
+// Device pixels per point where the painter draws (high-DPI screens, renders at a scale): the
+// resolution for pictures it will draw.
+qreal deviceScale(const QPainter& painter);
+
+// Strokes the outline with the line centred on it.
+void strokePath(QPainter& painter, const QPainterPath& path, const QBrush& brush, qreal width);
+
+// A shadow or glow: the shape's silhouette in `color`, blurred by `blurRadius`, moved by
+// `offset`.
+struct Shadow {
+    QColor color;
+    qreal blurRadius = 0;
+    QPointF offset;
+};
+
+// Paints the shadow of `shape` outside the shape itself (what lies under the shape stays
+// untouched, so translucent shapes do not darken). Blurred silhouettes are cached per shape,
+// colour and device pixel ratio.
+void drawShadow(QPainter& painter, const QPainterPath& shape, const Shadow& shadow);

@@ -1,0 +1,23 @@
+#pragma once
+// The brand colours. Each value is built once per process, on first use.
+
+#include <QColor>
+#include <QLinearGradient>
+
+namespace Palette {
+
+const QColor& indigo();        // #6876F2
+const QColor& periwinkle();    // #AEBEFF
+const QColor& midnight();      // #070B23
+const QColor& deepNavy();      // #131B46
+const QColor& amber();         // #FFB570
+const QColor& coral();         // #FF5B6F
+const QColor& textPrimary();   // white, opacity 0.96
+const QColor& textSecondary(); // #DAE2FF, opacity 0.72
+const QColor& hairline();      // white, opacity 0.12
+
+// Periwinkle at the left edge's centre to indigo at the right edge's centre, in the bounding
+// box of whatever it fills (QGradient::ObjectBoundingMode).
+const QLinearGradient& accentGradient();
+
+} // namespace Palette
