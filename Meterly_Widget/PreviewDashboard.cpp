@@ -4,10 +4,10 @@
 #include "Instant.h"
 #include "UserCalendar.h"
 
-#include <unicode/calendar.h>
-
 #include <array>
 #include <memory>
+
+#include <unicode/calendar.h>
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <QAbstractButton>
 #include <QJsonObject>
 #include <QList>
-#include <QSizeF>
 #include <QString>
 #include <QtPlugin>
 
@@ -32,7 +31,6 @@ using WidgetEntryPtr = std::shared_ptr<const WidgetEntry>;
 
 struct TimelineContext {
     WidgetFamily family = WidgetFamily::Small;
-    QSizeF displaySize;
     // The entry is for the widget gallery, not for a placed widget.
     bool isPreview = false;
 };
@@ -79,7 +77,9 @@ public:
     virtual QList<const WidgetIntent*> intents() const = 0;
     // Fills the whole widget, under the content and its margins.
     virtual QWidget* createContainerBackground(QWidget* parent) const = 0;
-    // The view of an entry that this widget's provider built.
+    // The view of an entry that this widget's provider built. It covers the whole widget, so
+    // glows and shadows may reach into the margins; the host then sets the content margins with
+    // QWidget::setContentsMargins().
     virtual QWidget* createView(const WidgetEntry& entry, WidgetFamily family,
                                 QWidget* parent) const = 0;
 };

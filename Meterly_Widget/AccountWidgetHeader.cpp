@@ -1,0 +1,49 @@
+#include "AccountWidgetHeader.h"
+
+#include "CodexAccountGlyph.h"
+#include "Fonts.h"
+#include "Palette.h"
+#include "WidgetLabels.h"
+#include "WidgetShapes.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace {
+
+// The glyph's width and the row's spacing: the e-mail starts under the name.
+constexpr int kEmailIndent = 34;
+// The platform's caption-2 size, which the warning symbol follows.
+constexpr int kWarningSymbolSize = 10;
+
+} // namespace
+
+AccountWidgetHeader::AccountWidgetHeader(const CodexAccountSnapshot& account, bool compact)
+{
+    setObjectName(QStringLiteral("accountWidgetHeader"));
+    setContentsMargins(0, 0, 0, 0);
+    setSpacing(2);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(7);
+    row->addWidget(new CodexAccountGlyph(compact ? 22 : 27));
+    QLabel* name = oneLineLabel(account.displayName(), compact ? bodyFont() : titleFont(),
+                                Palette::textPrimary());
+    name->setObjectName(QStringLiteral("accountName"));
+    row->addWidget(name);
+    if (account.errorMessage) {
+        auto* warning = new SymbolView(QStringLiteral("exclamationmark.triangle.fill"),
+                                       Palette::amber(), kWarningSymbolSize);
+        warning->setObjectName(QStringLiteral("accountWarning"));
+        row->addWidget(warning);
+    }
+    row->addStretch();
+    addLayout(row);
+
+    if (!compact && account.email && *account.email != account.displayName()) {
+        QLabel* email = oneLineLabel(*account.email, microFont(), Palette::textSecondary());
+        email->setObjectName(QStringLiteral("accountEmail"));
+        email->setContentsMargins(kEmailIndent, 0, 0, 0);
+        addWidget(email);
+    }
+}

@@ -1,0 +1,15 @@
+#pragma once
+// An account's glyph and name, the warning triangle after a failed refresh, and (full size
+// only) the e-mail beneath when it says something the name does not.
+//
+// A layout rather than a widget: the glyph's glow then reaches past the header's tight bounds
+// into the surrounding card.
+
+#include "DashboardSnapshot.h"
+
+#include <QVBoxLayout>
+
+class AccountWidgetHeader final : public QVBoxLayout {
+public:
+    AccountWidgetHeader(const CodexAccountSnapshot& account, bool compact);
+};

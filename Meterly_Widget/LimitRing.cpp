@@ -1,0 +1,150 @@
+#include "LimitRing.h"
+
+#include "DisplayAccounts.h"
+#include "Fonts.h"
+#include "LimitTone.h"
+#include "LocalizedText.h"
+#include "Painting.h"
+#include "Palette.h"
+#include "SingleAccessibleElement.h"
+#include "TextStyle.h"
+#include "WidgetFonts.h"
+#include "WidgetLabels.h"
+
+#include <QConicalGradient>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPathStroker>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr qreal kGlowBlur = 7;
+
+QGradientStops arcStops(qint64 remaining)
+{
+    if (remaining > 25)
+        return {{0, Palette::indigo()}, {0.5, Palette::periwinkle()}, {1, Palette::indigo()}};
+    const QColor& tone = remaining >= 10 ? Palette::amber() : Palette::coral();
+    return {{0, withOpacity(tone, 0.66)}, {0.5, tone}, {1, withOpacity(tone, 0.66)}};
+}
+
+// The ring itself, square, with the percentage and "LEFT" at its centre.
+class LimitRingGauge final : public QWidget {
+public:
+    LimitRingGauge(qint64 remaining, bool compact);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return width; }
+    QSize sizeHint() const override { return m_compact ? QSize(64, 64) : QSize(84, 84); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent*) override { m_centre->setGeometry(rect()); }
+
+private:
+    qreal lineWidth() const { return m_compact ? 7 : 9; }
+    QRectF circleRect() const;
+
+    qint64 m_remaining;
+    bool m_compact;
+    // Holds the texts: a layout on the gauge itself would decide its height instead of the width.
+    QWidget* m_centre;
+};
+
+LimitRingGauge::LimitRingGauge(qint64 remaining, bool compact)
+    : m_remaining(remaining)
+    , m_compact(compact)
+    , m_centre(new QWidget(this))
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+
+    // The texts may cross the ring's stroke when it is small: better than eliding the number.
+    auto* centre = new QVBoxLayout(m_centre);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->setSpacing(0);
+    centre->addStretch();
+    QLabel* percent =
+        oneLineLabel(percentText(remaining), compact ? compactRingFont() : displayFont(),
+                     Palette::textPrimary(), 0.72);
+    percent->setObjectName(QStringLiteral("ringPercent"));
+    percent->setAlignment(Qt::AlignCenter);
+    centre->addWidget(percent);
+    QLabel* left =
+        styledLabel(QStringLiteral("LEFT"), tracked(microFont(), 0.9), Palette::textSecondary());
+    left->setAlignment(Qt::AlignCenter);
+    centre->addWidget(left);
+    centre->addStretch();
+}
+
+QRectF LimitRingGauge::circleRect() const
+{
+    // Room for the stroke and part of its glow inside the widget.
+    const qreal side = std::min(width(), height()) - lineWidth() - 2;
+    return {(width() - side) / 2, (height() - side) / 2, std::max(side, 0.0), std::max(side, 0.0)};
+}
+
+void LimitRingGauge::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF circle = circleRect();
+    QPainterPath disc;
+    disc.addEllipse(circle);
+    painter.fillPath(disc, QColor(255, 255, 255, qRound(0.035 * 255)));
+    painter.setPen(QPen(QColor(255, 255, 255, qRound(0.11 * 255)), lineWidth()));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(circle);
+
+    if (m_remaining <= 0)
+        return;
+    QPainterPath arc;
+    arc.arcMoveTo(circle, 90);
+    arc.arcTo(circle, 90, -360.0 * double(m_remaining) / 100);
+    QPainterPathStroker stroker;
+    stroker.setWidth(lineWidth());
+    stroker.setCapStyle(Qt::RoundCap);
+    const QPainterPath stroked = stroker.createStroke(arc);
+    drawShadow(painter, stroked, {withOpacity(limitTone(m_remaining).tone, 0.58), kGlowBlur, {}});
+    // Qt's conical gradient turns counter-clockwise; these stops read the same either way round,
+    // starting from nine o'clock as the rotated angular gradient does.
+    QConicalGradient gradient(circle.center(), 180);
+    gradient.setStops(arcStops(m_remaining));
+    painter.fillPath(stroked, gradient);
+}
+
+} // namespace
+
+LimitRing::LimitRing(const CodexLimitWindow& window, bool compact, const Clock& clock,
+                     QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("limitRing"));
+    const qint64 remaining = remainingPercent(window);
+    presentAsOneAccessibleElement(this, window.title + QStringLiteral(", ") +
+                                            QString::number(remaining) +
+                                            QStringLiteral(" percent remaining"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(compact ? 4 : 7);
+    // Centred in the height it gets, the ring as large as its width allows.
+    column->addStretch();
+    column->addWidget(new LimitRingGauge(remaining, compact));
+
+    QLabel* title =
+        oneLineLabel(window.title.toUpper(), tracked(microFont(), 1.1), Palette::textPrimary());
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    if (window.resetsAt) {
+        QLabel* reset = oneLineLabel(relativeTimeText(*window.resetsAt, clock.now()), captionFont(),
+                                     Palette::textSecondary());
+        reset->setAlignment(Qt::AlignCenter);
+        column->addWidget(reset);
+    }
+    column->addStretch();
+}

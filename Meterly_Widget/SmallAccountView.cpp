@@ -1,0 +1,93 @@
+#include "SmallAccountView.h"
+
+#include "AccountWidgetHeader.h"
+#include "CodexLimitTrack.h"
+#include "DisplayAccounts.h"
+#include "EmptyLimitView.h"
+#include "Fonts.h"
+#include "LimitTone.h"
+#include "LocalizedText.h"
+#include "Palette.h"
+#include "SignalDot.h"
+#include "TextStyle.h"
+#include "WidgetFonts.h"
+#include "WidgetLabels.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+QLayout* remainingBlock(const CodexLimitWindow& window, const Clock& clock)
+{
+    const qint64 remaining = remainingPercent(window);
+    auto* block = new QVBoxLayout;
+    block->setSpacing(5);
+
+    auto* figure = new QHBoxLayout;
+    figure->setSpacing(5);
+    QLabel* percent =
+        oneLineLabel(percentText(remaining), smallPercentFont(), limitTone(remaining).tone, 0.8);
+    percent->setObjectName(QStringLiteral("remainingPercent"));
+    QLabel* left =
+        styledLabel(QStringLiteral("LEFT"), tracked(microFont(), 0.8), Palette::textSecondary());
+    alignBaselines({percent, left});
+    figure->addWidget(percent, 0, Qt::AlignBottom);
+    figure->addWidget(left, 0, Qt::AlignBottom);
+    figure->addStretch();
+    block->addLayout(figure);
+
+    block->addWidget(
+        styledLabel(window.title.toUpper(), tracked(microFont(), 1.0), Palette::textSecondary()));
+    block->addWidget(new CodexLimitTrack(remaining, 6));
+    if (window.resetsAt) {
+        block->addWidget(
+            styledLabel(QStringLiteral("RESET ") + relativeTimeText(*window.resetsAt, clock.now()),
+                        tracked(microFont(), 0.35), Palette::textSecondary()));
+    }
+    return block;
+}
+
+QLayout* statusLine(const CodexLimitSnapshot& limits)
+{
+    const QFont font = tracked(microFont(), 0.45);
+    auto* line = new QHBoxLayout;
+    line->setSpacing(6);
+    line->addWidget(new SignalDot(limitTone(remainingPercent(limits.windows.first())).tone));
+    const auto credits = limits.resetCredits.size();
+    line->addWidget(styledLabel(credits == 0
+                                    ? QStringLiteral("SYNCED")
+                                    : QString::number(credits) + QStringLiteral(" CREDITS"),
+                                font, Palette::textSecondary()));
+    line->addStretch();
+    if (credits > 0 && limits.resetCredits.first().expiresAt) {
+        line->addWidget(oneLineLabel(
+            shortMonthDayText(*limits.resetCredits.first().expiresAt, *currentCalendar()), font,
+            Palette::textSecondary()));
+    }
+    return line;
+}
+
+} // namespace
+
+SmallAccountView::SmallAccountView(const CodexAccountSnapshot& account, const Clock& clock,
+                                   QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("smallAccountView"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addLayout(new AccountWidgetHeader(account, true));
+
+    if (!account.limits || account.limits->windows.isEmpty()) {
+        column->addWidget(
+            new EmptyLimitView(account.errorMessage.value_or(QStringLiteral("No limits"))));
+        return;
+    }
+    column->addStretch();
+    column->addLayout(remainingBlock(account.limits->windows.first(), clock));
+    column->addStretch();
+    column->addLayout(statusLine(*account.limits));
+}

@@ -1,0 +1,22 @@
+#include "UsageWeekIntents.h"
+
+#include "CodexUsageWeek.h"
+#include "SharedSnapshotStore.h"
+#include "UserCalendar.h"
+#include "WidgetCenter.h"
+
+#include <algorithm>
+#include <limits>
+
+void UsageWeekStepIntent::perform() const
+{
+    const auto dashboard = SharedSnapshotStore::loadDashboard();
+    // A hand-edited store may hold the smallest integer; one step back must not overflow.
+    const qint64 stored =
+        std::max(SharedSnapshotStore::loadWeekOffset(), std::numeric_limits<qint64>::min() + 1);
+    const qint64 offset =
+        dashboard ? clampWeekOffset(*dashboard, stored + m_step, *currentCalendar(), m_clock.now())
+                  : 0;
+    SharedSnapshotStore::saveWeekOffset(offset);
+    WidgetCenter::reloadTimelines(WidgetCenter::kMeterlyWidgetKind);
+}

@@ -1,0 +1,35 @@
+#include "WidgetLabels.h"
+
+#include "FittingLabel.h"
+#include "TextStyle.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+
+#include <algorithm>
+
+QLabel* oneLineLabel(const QString& text, const QFont& font, const QColor& color,
+                     qreal minimumScale)
+{
+    auto* label = new FittingLabel(text, minimumScale);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    setTextColor(label, color);
+    return label;
+}
+
+QString percentText(qint64 remaining)
+{
+    return QString::number(remaining) + QLatin1Char('%');
+}
+
+void alignBaselines(std::initializer_list<QLabel*> labels)
+{
+    int deepest = 0;
+    for (const QLabel* label : labels)
+        deepest = std::max(deepest, QFontMetrics(label->font()).descent());
+    for (QLabel* label : labels) {
+        label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignBottom);
+        label->setContentsMargins(0, 0, 0, deepest - QFontMetrics(label->font()).descent());
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Label helpers beside styledLabel(). Texts are plain, since names come from outside.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <initializer_list>
+
+class QLabel;
+
+// One line that shrinks to `minimumScale` of its size, then elides.
+QLabel* oneLineLabel(const QString& text, const QFont& font, const QColor& color,
+                     qreal minimumScale = 1);
+
+// "42%"
+QString percentText(qint64 remaining);
+
+// Lines up the baselines of labels added to one row with Qt::AlignBottom.
+void alignBaselines(std::initializer_list<QLabel*> labels);

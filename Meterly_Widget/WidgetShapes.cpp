@@ -1,0 +1,57 @@
+#include "WidgetShapes.h"
+
+#include "Fonts.h"
+#include "Painting.h"
+#include "Palette.h"
+#include "SymbolIcon.h"
+#include "TextStyle.h"
+#include "WidgetLabels.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+SymbolView::SymbolView(const QString& systemName, const QColor& tint, int size, QWidget* parent)
+    : QWidget(parent)
+    , m_icon(symbolIcon(systemName, tint))
+{
+    setFixedSize(size, size);
+}
+
+void SymbolView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    m_icon.paint(&painter, rect(), Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+}
+
+HairlineRule::HairlineRule(int height, QWidget* parent)
+    : QWidget(parent)
+{
+    setFixedWidth(1);
+    if (height > 0)
+        setFixedHeight(height);
+    else
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+}
+
+void HairlineRule::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), Palette::hairline());
+}
+
+PlanChip::PlanChip(const QString& planLabel, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(7, 3, 7, 3);
+    row->addWidget(
+        styledLabel(planLabel.toUpper(), tracked(microFont(), 0.7), Palette::periwinkle()));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void PlanChip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(capsulePath(rect()), withOpacity(Palette::indigo(), 0.16));
+}

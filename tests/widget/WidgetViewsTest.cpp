@@ -1,0 +1,237 @@
+#include "LimitRing.h"
+#include "MeterlyWidgetView.h"
+#include "PreviewDashboard.h"
+#include "UserCalendar.h"
+#include "VisibleTexts.h"
+#include "WidgetTestSupport.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CodexAccountSnapshot withCredits(CodexAccountSnapshot account, int credits)
+{
+    account.limits = limitsWith({30, 60}, credits);
+    return account;
+}
+
+class WidgetViews : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale::getUS(), status);
+    }
+
+    // The view as the host lays it out for a family; texts in reading order.
+    QStringList textsOf(WidgetFamily family, std::optional<CodexDashboardSnapshot> dashboard,
+                        qint64 weekOffset = 0)
+    {
+        render(family, std::move(dashboard), weekOffset);
+        return visibleTexts(m_view.get());
+    }
+
+    QWidget* render(WidgetFamily family, std::optional<CodexDashboardSnapshot> dashboard,
+                    qint64 weekOffset = 0)
+    {
+        const QSize sizes[] = {{170, 170}, {364, 170}, {364, 382}};
+        m_view = std::make_unique<MeterlyWidgetView>(
+            family, LimitEntry(kFixedNow, std::move(dashboard), weekOffset), std::nullopt, m_clock);
+        m_view->resize(sizes[int(family)]);
+        m_view->setContentsMargins(16, 16, 16, 16);
+        m_view->show();
+        return m_view.get();
+    }
+
+    template <class T> T* find(const char* name) const
+    {
+        return m_view->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    FixedClock m_clock;
+    std::unique_ptr<MeterlyWidgetView> m_view;
+};
+
+struct LayoutCase {
+    const char* name;
+    WidgetFamily family;
+    std::optional<CodexDashboardSnapshot> dashboard;
+    const char* layout;   // object name of the chosen view
+    const char* accounts; // the account names it shows, in order
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class WidgetLayoutChoice : public WidgetViews, public ::testing::WithParamInterface<LayoutCase> {};
+
+const CodexAccountSnapshot kNoLimits = accountNamed(QStringLiteral("Idle"));
+const CodexAccountSnapshot kLow = accountNamed(QStringLiteral("Low"), limitsWith({80}));
+const CodexAccountSnapshot kHigh = accountNamed(QStringLiteral("High"), limitsWith({10}));
+
+} // namespace
+
+TEST_P(WidgetLayoutChoice, ByFamilyAndAccountsWithLimits)
+{
+    const LayoutCase& c = GetParam();
+    render(c.family, c.dashboard);
+    ASSERT_TRUE(find<QWidget>(c.layout)) << c.layout;
+    QStringList names;
+    for (const QLabel* label : m_view->findChildren<QLabel*>(QStringLiteral("accountName")))
+        names.append(label->text());
+    EXPECT_EQ(names.join(QLatin1Char(',')), QString::fromUtf8(c.accounts));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widget, WidgetLayoutChoice,
+    ::testing::Values(
+        LayoutCase{"NoDashboardWaits", WidgetFamily::Large, std::nullopt, "emptyLimitView", ""},
+        LayoutCase{"NoAccountsWait", WidgetFamily::Small, CodexDashboardSnapshot{kFixedNow, {}},
+                   "emptyLimitView", ""},
+        LayoutCase{"SmallShowsTheHealthiest", WidgetFamily::Small,
+                   CodexDashboardSnapshot{kFixedNow, {kLow, kHigh}}, "smallAccountView", "High"},
+        LayoutCase{"MediumWithOneLimitedAccount", WidgetFamily::Medium,
+                   CodexDashboardSnapshot{kFixedNow, {kNoLimits, kLow}}, "singleAccountMediumView",
+                   "Low"},
+        LayoutCase{"MediumWithoutLimits", WidgetFamily::Medium,
+                   CodexDashboardSnapshot{kFixedNow, {kNoLimits, accountNamed("Other")}},
+                   "singleAccountMediumView", "Idle"},
+        LayoutCase{"MediumWithTwoLimitedAccounts", WidgetFamily::Medium,
+                   CodexDashboardSnapshot{kFixedNow, {kLow, kNoLimits, kHigh}},
+                   "multiAccountMediumView", "Low,High"},
+        LayoutCase{"LargeRowsWithoutLimitsLast", WidgetFamily::Large,
+                   CodexDashboardSnapshot{kFixedNow, {kNoLimits, kLow, kHigh}},
+                   "multiAccountLargeView", "Low,High,Idle"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WidgetViews, LargeHeaderRowsAndCreditsFollowTheAccountCount)
+{
+    QList<CodexAccountSnapshot> five;
+    for (int i = 0; i < 5; ++i) {
+        five.append(withCredits(accountNamed(QStringLiteral("A%1").arg(i)), 2));
+        five.last().limits->windows[0].resetsAt = kFixedNow + 3600;
+    }
+    five[3].limits->windows[0].usedPercent = 0; // the healthiest goes first
+    QStringList texts = textsOf(WidgetFamily::Large, CodexDashboardSnapshot{kFixedNow, five});
+    EXPECT_TRUE(texts.contains(QStringLiteral("TOP 3 / 5")));
+    EXPECT_EQ(m_view->findChildren<QWidget*>(QStringLiteral("limitOnlyAccountRow")).size(), 3);
+    EXPECT_EQ(texts.count(QStringLiteral("2 CR")), 3);
+    EXPECT_EQ(find<QLabel>("accountName")->text(), QStringLiteral("A3"));
+    // Dense rows leave the reset times out.
+    EXPECT_FALSE(texts.join(QLatin1Char('\n')).contains(QStringLiteral("RESET")));
+
+    CodexAccountSnapshot first = withCredits(accountNamed(QStringLiteral("One")), 2);
+    first.limits->windows[0].resetsAt = kFixedNow + 7200;
+    texts =
+        textsOf(WidgetFamily::Large,
+                CodexDashboardSnapshot{kFixedNow, {first, accountNamed(QStringLiteral("Two"))}});
+    EXPECT_TRUE(texts.contains(QStringLiteral("2 CONNECTED")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("2 CREDITS")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("RESET in 2 hr.")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("No limit data")));
+    // Nobody has usage: no token panel.
+    EXPECT_FALSE(find<QWidget>("tokenActivityPanel"));
+}
+
+TEST_F(WidgetViews, TokenPanelPagesThroughTheIntents)
+{
+    CodexDashboardSnapshot dashboard{
+        kFixedNow, {accountNamed(QStringLiteral("Used"), limitsWith({10}), usageReaching(3))}};
+
+    render(WidgetFamily::Large, dashboard, 0);
+    ASSERT_TRUE(find<QWidget>("tokenActivityPanel"));
+    auto* previous = find<QAbstractButton>("previousWeekButton");
+    auto* next = find<QAbstractButton>("nextWeekButton");
+    ASSERT_TRUE(previous && next);
+    EXPECT_EQ(previous->property(kWidgetIntentProperty).toString(), QStringLiteral("previous"));
+    EXPECT_EQ(next->property(kWidgetIntentProperty).toString(), QStringLiteral("next"));
+    EXPECT_EQ(previous->accessibleName(), QStringLiteral("Previous usage week"));
+    EXPECT_TRUE(previous->isEnabled());
+    EXPECT_FALSE(next->isEnabled());
+
+    render(WidgetFamily::Large, dashboard, -3);
+    EXPECT_FALSE(find<QAbstractButton>("previousWeekButton")->isEnabled());
+    EXPECT_TRUE(find<QAbstractButton>("nextWeekButton")->isEnabled());
+}
+
+TEST_F(WidgetViews, DenseTokenPanelSummarisesEachWeekInline)
+{
+    CodexUsageSnapshot noStreak = usageReaching(1);
+    noStreak.summary.currentStreakDays.reset();
+    QList<CodexAccountSnapshot> accounts{
+        accountNamed(QStringLiteral("A"), limitsWith({10}), noStreak),
+        accountNamed(QStringLiteral("B"), limitsWith({10}), usageReaching(1)),
+        accountNamed(QStringLiteral("C"), limitsWith({10}))};
+    QString joined =
+        textsOf(WidgetFamily::Large, CodexDashboardSnapshot{kFixedNow, accounts}, 0).join(u' ');
+    EXPECT_TRUE(joined.contains(QStringLiteral("A TODAY 1K TOKENS / STREAK 0D")))
+        << joined.toStdString();
+    EXPECT_TRUE(joined.contains(QStringLiteral("B TODAY 1K TOKENS / STREAK 4D")));
+
+    joined =
+        textsOf(WidgetFamily::Large, CodexDashboardSnapshot{kFixedNow, accounts}, -1).join(u' ');
+    // Sunday-first weeks: last week holds the four days from Wednesday 6 March.
+    EXPECT_TRUE(joined.contains(QStringLiteral("A WEEK 4K TOKENS / PEAK 1K TOKENS")))
+        << joined.toStdString();
+}
+
+TEST_F(WidgetViews, SmallStatusAndBadgesCountResetCredits)
+{
+    CodexAccountSnapshot synced = withCredits(accountNamed(QStringLiteral("S")), 0);
+    QStringList texts = textsOf(WidgetFamily::Small, CodexDashboardSnapshot{kFixedNow, {synced}});
+    EXPECT_EQ(texts.mid(texts.size() - 1), QStringList{"SYNCED"});
+
+    const CodexAccountSnapshot one = withCredits(accountNamed(QStringLiteral("One")), 1);
+    texts = textsOf(WidgetFamily::Small, CodexDashboardSnapshot{kFixedNow, {one}});
+    EXPECT_EQ(texts.mid(texts.size() - 2), QStringList({"1 CREDITS", "Mar 16"}));
+
+    texts = textsOf(WidgetFamily::Medium, CodexDashboardSnapshot{kFixedNow, {one}});
+    EXPECT_TRUE(texts.contains(QStringLiteral("1 RESET")));
+    texts = textsOf(WidgetFamily::Medium, CodexDashboardSnapshot{kFixedNow, {synced}});
+    EXPECT_TRUE(texts.contains(QStringLiteral("0 RESETS")));
+    texts = textsOf(WidgetFamily::Medium, CodexDashboardSnapshot{kFixedNow, {synced, one}});
+    EXPECT_EQ(texts.count(QStringLiteral("0 RESET")), 1);
+}
+
+TEST_F(WidgetViews, SingleMediumFlagsStaleLimitsAndHeaderShowsErrors)
+{
+    CodexAccountSnapshot stale = withCredits(accountNamed(QStringLiteral("Stale")), 2);
+    stale.limits->fetchedAt = kFixedNow - 1801;
+    stale.email = QStringLiteral("stale@example.com");
+    stale.errorMessage = QStringLiteral("Codex did not answer.");
+    render(WidgetFamily::Medium, CodexDashboardSnapshot{kFixedNow, {stale}});
+    const QLabel* updated = find<QLabel>("updatedAge");
+    ASSERT_TRUE(updated);
+    EXPECT_EQ(updated->text(), QStringLiteral("UPDATED 30 min. ago"));
+    EXPECT_EQ(updated->palette().color(QPalette::WindowText), QColor(255, 181, 112));
+    EXPECT_TRUE(find<QWidget>("accountWarning"));
+    EXPECT_EQ(find<QLabel>("accountEmail")->text(), QStringLiteral("stale@example.com"));
+    EXPECT_EQ(m_view->findChildren<LimitRing*>().size(), 2);
+}
+
+TEST_F(WidgetViews, RingReadsAsOneElementWithItsRemainingShare)
+{
+    LimitRing ring(limitWindow(QStringLiteral("Weekly"), 44, kFixedNow + 3600), true, m_clock);
+    EXPECT_EQ(ring.accessibleName(), QStringLiteral("Weekly, 56 percent remaining"));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&ring);
+    ASSERT_TRUE(accessible);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Weekly, 56 percent remaining"));
+    EXPECT_EQ(accessible->childCount(), 0);
+    EXPECT_EQ(visibleTexts(&ring), QStringList({"56%", "LEFT", "WEEKLY", "in 1 hr."}));
+
+    LimitRing drained(limitWindow(QStringLiteral("5-hour"), 130), true, m_clock);
+    EXPECT_EQ(visibleTexts(&drained), QStringList({"0%", "LEFT", "5-HOUR"}));
+}
+
+TEST_F(WidgetViews, PreviewDashboardShowsPersonalInTheSmallFamily)
+{
+    const QStringList texts =
+        textsOf(WidgetFamily::Small, buildPreviewDashboard(kFixedNow, *currentCalendar()));
+    EXPECT_EQ(texts.mid(0, 3), QStringList({"Personal", "72%", "LEFT"}));
+}
