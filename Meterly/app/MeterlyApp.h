@@ -1,0 +1,57 @@
+#pragma once
+// The tray app: the one AppModel (monitoring from the start), the tray icon whose label follows
+// the lowest remaining percentage, the panel it opens, and the settings window the panel's
+// "Accounts" opens.
+//
+// Without a tray (plain GNOME, a bare X server, offscreen) the app keeps looking for one for
+// `trayWait`, then shows the panel as an ordinary window, and keeps running and refreshing; a
+// tray that turns up later still gets the icon.
+
+#include "AppModel.h"
+#include "PanelWindow.h"
+#include "StatusItem.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <chrono>
+#include <memory>
+
+class MenuPanelView;
+class SettingsView;
+
+class MeterlyApp : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kTrayWait = std::chrono::seconds(10);
+
+    explicit MeterlyApp(std::chrono::milliseconds trayWait = kTrayWait, QObject* parent = nullptr);
+    ~MeterlyApp() override;
+
+    AppModel& model() { return m_model; }
+    MenuPanelView& panel() { return *m_panel; }
+    const PanelWindow& panelWindow() const { return m_window; }
+    StatusItem& statusItem() { return m_statusItem; }
+    SettingsView* settingsWindow() const;
+
+    // Another start of Meterly asked for the panel.
+    void showPanel();
+    // A click on the tray icon.
+    void togglePanel();
+    void openSettings();
+
+private:
+    void showStatusLabel();
+    void lookForTray();
+    QRect trayAnchor() const;
+
+    AppModel m_model;
+    std::unique_ptr<MenuPanelView> m_panel;
+    PanelWindow m_window;
+    StatusItem m_statusItem;
+    QPointer<SettingsView> m_settings;
+    std::chrono::milliseconds m_trayWait;
+    QElapsedTimer m_sinceStart;
+    QTimer m_trayCheck;
+};

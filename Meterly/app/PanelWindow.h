@@ -1,0 +1,36 @@
+#pragma once
+// Puts the panel on screen: as a frameless popup beside the tray icon that closes when it loses
+// the focus (or on Escape), or, on a desktop without a tray, as an ordinary window.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QRect>
+
+class QWidget;
+
+class PanelWindow : public QObject {
+    Q_OBJECT
+public:
+    enum class Mode { Popup, Window };
+
+    explicit PanelWindow(QWidget* panel, QObject* parent = nullptr);
+
+    Mode mode() const { return m_mode; }
+    // Opens the popup beside `anchor`, or closes it when it is open. The click on the tray icon
+    // that has just taken the focus from the popup (and so closed it) does not open it again.
+    void toggleBeside(const QRect& anchor);
+    void showBeside(const QRect& anchor);
+    void showAsWindow();
+    void hide();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setMode(Mode mode);
+    void fitToContent();
+
+    QWidget* m_panel;
+    Mode m_mode = Mode::Popup;
+    QElapsedTimer m_sinceFocusLost;
+};

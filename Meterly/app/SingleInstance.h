@@ -1,0 +1,36 @@
+#pragma once
+// One Meterly per user and settings folder. The first start holds a lock file and listens on a
+// local socket, both in $XDG_RUNTIME_DIR; a later start finds the lock held, asks the running one
+// to show its panel, and exits. A lock left by a crashed instance is taken over (QLockFile
+// removes a lock whose process is gone), and so is the socket it left behind.
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    explicit SingleInstance(QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // Takes the lock and starts listening; false when another instance holds the lock.
+    bool acquire();
+    // Asks the instance that holds the lock to show its panel; false when it cannot be reached.
+    bool askRunningInstanceToShow();
+
+    // Named after the settings folder, so that a test's own XDG_CONFIG_HOME gets its own instance.
+    static QString lockPath();
+    static QString serverName();
+
+Q_SIGNALS:
+    void showRequested();
+
+private:
+    void onConnection();
+
+    QLockFile m_lock;
+    QLocalServer* m_server;
+};

@@ -1,0 +1,33 @@
+// The Meterly tray app. It takes no options.
+
+#include "AppIcon.h"
+#include "MeterlyApp.h"
+#include "SingleInstance.h"
+#include "TerminationSignals.h"
+
+#include <QApplication>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication::setOrganizationName(QStringLiteral("Meterly"));
+    QApplication::setApplicationName(QStringLiteral("Meterly"));
+    QApplication app(argc, argv);
+    QApplication::setDesktopFileName(QStringLiteral("dev.meterly.Meterly"));
+    QApplication::setWindowIcon(appIcon());
+    // A tray app keeps running with no window open.
+    QApplication::setQuitOnLastWindowClosed(false);
+    quitOnTerminationSignals();
+
+    SingleInstance instance;
+    if (!instance.acquire()) {
+        if (instance.askRunningInstanceToShow())
+            return 0;
+        std::fputs("Meterly is already running but did not answer.\n", stderr);
+        return 1;
+    }
+
+    MeterlyApp meterly;
+    QObject::connect(&instance, &SingleInstance::showRequested, &meterly, &MeterlyApp::showPanel);
+    return QApplication::exec();
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The panel's scrolling body: "USAGE LIMITS", one AccountMenuCard per account and, when any
+// account has daily usage, the MenuUsagePulseSection. As high as its content, at most 620, with
+// hidden scroll bars.
+//
+// Cards are built only near the visible part of the list and let go again far from it, so a
+// dashboard of hundreds of accounts opens at once and keeps few live widgets. A new dashboard
+// replaces the rows but keeps the scroll position.
+
+#include "DashboardSnapshot.h"
+#include "Instant.h"
+
+#include <QScrollArea>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class LazyRow;
+class MenuUsagePulseSection;
+class QVBoxLayout;
+
+class AccountCardList : public QScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int kMaximumHeight = 620;
+
+    explicit AccountCardList(const Clock& clock, QWidget* parent = nullptr);
+    ~AccountCardList() override;
+
+    void setDashboard(const CodexDashboardSnapshot& dashboard, qint64 weekOffset,
+                      std::function<void(qint64)> moveWeek);
+    // Shows another usage week without rebuilding the cards.
+    void setWeekOffset(qint64 weekOffset);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void addRow(int estimatedHeight, std::function<QWidget*(QWidget*)> build);
+    void buildVisibleRows();
+    MenuUsagePulseSection* usageSection() const;
+
+    const Clock& m_clock;
+    QWidget* m_content;
+    QVBoxLayout* m_column;
+    QWidget* m_sectionLabel;
+    std::vector<std::unique_ptr<LazyRow>> m_rows;
+    LazyRow* m_usageRow = nullptr;
+    CodexDashboardSnapshot m_dashboard;
+    qint64 m_weekOffset = 0;
+    std::function<void(qint64)> m_moveWeek;
+    bool m_checkQueued = false;
+};

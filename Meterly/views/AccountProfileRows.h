@@ -1,0 +1,40 @@
+#pragma once
+// The settings window's account rows: per profile a name field and, except for the built-in
+// profile, a CODEX_HOME folder field and a remove button. Every edit goes to the model at once
+// (a cleared folder is stored as an empty text); the rows follow the model's profiles and keep
+// the field being typed in.
+//
+// Each row ("profileRow", property "profileId") holds "accountNameField" and either
+// "defaultFolderLabel" or "codexHomeField" with "removeAccountButton".
+
+#include "DashboardSnapshot.h"
+
+#include <QList>
+#include <QWidget>
+#include <functional>
+
+class AppModel;
+class QLineEdit;
+class QVBoxLayout;
+
+class AccountProfileRows : public QWidget {
+    Q_OBJECT
+public:
+    explicit AccountProfileRows(AppModel& model, QWidget* parent = nullptr);
+
+private:
+    struct Row {
+        QString id;
+        QLineEdit* name;
+        QLineEdit* folder; // null for the built-in profile
+    };
+
+    void showProfiles();
+    void rebuildRows();
+    QWidget* makeRow(const CodexAccountProfile& profile);
+    void editProfile(const QString& id, const std::function<void(CodexAccountProfile&)>& edit);
+
+    AppModel& m_model;
+    QVBoxLayout* m_column;
+    QList<Row> m_rows;
+};

@@ -1,0 +1,33 @@
+#include "DashboardSectionLabel.h"
+
+#include "Fonts.h"
+#include "HairlineRule.h"
+#include "Palette.h"
+#include "SymbolView.h"
+#include "TextStyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+DashboardSectionLabel::DashboardSectionLabel(const QString& title, const QString& detail,
+                                             const QString& systemImage, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("dashboardSectionLabel"));
+    setAccessibleName(title + QStringLiteral(", ") + detail);
+
+    QLabel* titleLabel =
+        styledLabel(title, tracked(microFont(), 0.95), Palette::textPrimary(), this);
+    titleLabel->setObjectName(QStringLiteral("sectionTitle"));
+    QLabel* detailLabel =
+        styledLabel(detail, tracked(microFont(), 0.45), Palette::textSecondary(), this);
+    detailLabel->setObjectName(QStringLiteral("sectionDetail"));
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(2, 0, 2, 0);
+    row->setSpacing(7);
+    row->addWidget(new SymbolView(systemImage, Palette::periwinkle(), 10, this));
+    row->addWidget(titleLabel);
+    row->addWidget(new HairlineRule(this), 1, Qt::AlignVCenter);
+    row->addWidget(detailLabel);
+}

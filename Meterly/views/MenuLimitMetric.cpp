@@ -1,0 +1,57 @@
+#include "MenuLimitMetric.h"
+
+#include "CodexLimitTrack.h"
+#include "FittingLabel.h"
+#include "Fonts.h"
+#include "LimitTone.h"
+#include "Palette.h"
+#include "RelativeTimeLabel.h"
+#include "TextStyle.h"
+#include "WindowRemaining.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+MenuLimitMetric::MenuLimitMetric(const CodexLimitWindow& window, const Clock& clock,
+                                 QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("menuLimitMetric"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    const qint64 remaining = windowRemainingPercent(window);
+
+    auto* title = new FittingLabel(window.title.toUpper(), 1.0, this);
+    title->setObjectName(QStringLiteral("limitTitle"));
+    title->setFont(tracked(microFont(), 0.85));
+    setTextColor(title, Palette::textSecondary());
+
+    QLabel* percent = styledLabel(QString::number(remaining) + QLatin1Char('%'),
+                                  codexFont(27, QFont::DemiBold), limitTone(remaining).tone, this);
+    percent->setObjectName(QStringLiteral("limitPercent"));
+
+    // Both texts sit on the bottom of the row; lifting the small title by the difference of the
+    // descents puts the two on one baseline.
+    const int lift =
+        QFontMetrics(percent->font()).descent() - QFontMetrics(title->font()).descent();
+    title->setContentsMargins(0, 0, 0, std::max(0, lift));
+
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(6);
+    heading->addWidget(title, 1, Qt::AlignBottom);
+    heading->addWidget(percent, 0, Qt::AlignBottom);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addLayout(heading);
+    column->addWidget(new CodexLimitTrack(remaining, 6, this));
+    if (window.resetsAt) {
+        auto* resets = new RelativeTimeLabel(QStringLiteral("RESETS "), *window.resetsAt, clock,
+                                             RelativeTimeLabel::Updates::Live, this);
+        resets->setObjectName(QStringLiteral("limitResets"));
+        resets->setFont(tracked(microFont(), 0.4));
+        setTextColor(resets, Palette::textSecondary());
+        column->addWidget(resets);
+    }
+}

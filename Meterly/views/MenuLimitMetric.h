@@ -1,0 +1,17 @@
+#pragma once
+// One rate-limit window on an account card: its title and remaining percentage in the tone of
+// limitTone(), a track filled to that percentage, and a live "RESETS in 2 hr." when the window
+// has a reset time.
+//
+// Children: "limitTitle", "limitPercent" (e.g. "25%"), "limitResets" (absent without a reset).
+
+#include "DashboardSnapshot.h"
+#include "Instant.h"
+
+#include <QWidget>
+
+class MenuLimitMetric : public QWidget {
+    Q_OBJECT
+public:
+    MenuLimitMetric(const CodexLimitWindow& window, const Clock& clock, QWidget* parent = nullptr);
+};

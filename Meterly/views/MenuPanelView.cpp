@@ -1,0 +1,113 @@
+#include "MenuPanelView.h"
+
+#include "AccountCardList.h"
+#include "AppModel.h"
+#include "EmptyLimitView.h"
+#include "Fonts.h"
+#include "Palette.h"
+#include "PanelFooter.h"
+#include "PanelHeader.h"
+#include "SymbolLabel.h"
+
+#include <QEvent>
+#include <QVBoxLayout>
+
+MenuPanelView::MenuPanelView(AppModel& model, const Clock& clock, QWidget* parent)
+    : CodexAuroraBackground(parent)
+    , m_model(model)
+    , m_clock(clock)
+    , m_header(new PanelHeader(clock, this))
+    , m_cards(new AccountCardList(clock, this))
+    , m_footer(new PanelFooter(this))
+    , m_column(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("menuPanelView"));
+    setWindowTitle(QStringLiteral("Meterly"));
+    setFixedWidth(kWidth);
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, Palette::textPrimary());
+    colours.setColor(QPalette::Text, Palette::textPrimary());
+    colours.setColor(QPalette::Highlight, Palette::periwinkle());
+    setPalette(colours);
+
+    m_column->setContentsMargins(16, 16, 16, 16);
+    m_column->setSpacing(15);
+    m_column->addWidget(m_header);
+    m_column->addWidget(m_cards);
+    m_column->addWidget(m_footer);
+
+    connect(m_footer, &PanelFooter::syncRequested, &m_model, &AppModel::refresh);
+    connect(m_footer, &PanelFooter::accountsRequested, this, &MenuPanelView::accountsRequested);
+    connect(m_footer, &PanelFooter::quitRequested, this, &MenuPanelView::quitRequested);
+
+    connect(&m_model, &AppModel::isRefreshingChanged, this, &MenuPanelView::showSyncState);
+    connect(&m_model, &AppModel::dashboardChanged, this, [this] {
+        showSyncState();
+        showBody();
+        showBanner();
+    });
+    connect(&m_model, &AppModel::errorMessageChanged, this, [this] {
+        if (m_empty)
+            showBody();
+        showBanner();
+    });
+    connect(&m_model, &AppModel::usageWeekOffsetChanged, this,
+            [this] { m_cards->setWeekOffset(m_model.usageWeekOffset()); });
+
+    showSyncState();
+    showBody();
+    showBanner();
+}
+
+void MenuPanelView::showSyncState()
+{
+    m_header->setSyncState(m_model.isRefreshing(), m_model.dashboard());
+    m_footer->setRefreshing(m_model.isRefreshing());
+}
+
+void MenuPanelView::showBody()
+{
+    const auto& dashboard = m_model.dashboard();
+    delete m_empty;
+    m_empty = nullptr;
+    if (dashboard && !dashboard->accounts.isEmpty()) {
+        m_cards->setDashboard(*dashboard, m_model.usageWeekOffset(),
+                              [this](qint64 step) { m_model.moveUsageWeek(step); });
+        m_cards->show();
+        return;
+    }
+    m_cards->setDashboard({}, 0, {});
+    m_cards->hide();
+    m_empty = new EmptyLimitView(
+        m_model.errorMessage().value_or(QStringLiteral("No account data yet")), this);
+    m_empty->setFixedHeight(kEmptyHeight);
+    m_column->insertWidget(m_column->indexOf(m_cards) + 1, m_empty);
+}
+
+void MenuPanelView::showBanner()
+{
+    delete m_banner;
+    m_banner = nullptr;
+    const auto& message = m_model.errorMessage();
+    if (!message || !m_model.dashboard())
+        return;
+    m_banner = new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), *message,
+                               captionFont(), Palette::amber(), this);
+    m_banner->setObjectName(QStringLiteral("warningBanner"));
+    m_column->insertWidget(m_column->indexOf(m_footer), m_banner);
+}
+
+bool MenuPanelView::event(QEvent* event)
+{
+    const bool handled = CodexAuroraBackground::event(event);
+    // A window of its own follows its content's height; inside another widget the parent decides.
+    if (event->type() == QEvent::LayoutRequest && isWindow())
+        resize(kWidth, hasHeightForWidth() ? heightForWidth(kWidth) : sizeHint().height());
+    return handled;
+}
+
+void MenuPanelView::showEvent(QShowEvent* event)
+{
+    CodexAuroraBackground::showEvent(event);
+    m_model.syncUsageWeekOffset();
+}

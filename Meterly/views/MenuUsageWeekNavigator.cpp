@@ -1,0 +1,112 @@
+#include "MenuUsageWeekNavigator.h"
+
+#include "CodexUsageWeek.h"
+#include "Fonts.h"
+#include "Painting.h"
+#include "Palette.h"
+#include "SymbolIcon.h"
+#include "TextStyle.h"
+#include "UsageNavigationButtonStyle.h"
+#include "UserCalendar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A rounded indigo square with the waveform symbol.
+class WaveformBadge final : public QWidget {
+public:
+    explicit WaveformBadge(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedSize(30, 30);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(continuousRoundedRect(rect(), 8), withOpacity(Palette::indigo(), 0.22));
+        constexpr int symbolSize = 13;
+        symbolIcon(QStringLiteral("waveform.path.ecg"), Palette::periwinkle())
+            .paint(&painter, QRect((width() - symbolSize) / 2, (height() - symbolSize) / 2,
+                                   symbolSize, symbolSize));
+    }
+};
+
+} // namespace
+
+MenuUsageWeekNavigator::MenuUsageWeekNavigator(const CodexDashboardSnapshot& dashboard,
+                                               qint64 weekOffset,
+                                               std::function<void(qint64)> moveWeek,
+                                               const Clock& clock, QWidget* parent)
+    : QWidget(parent)
+    , m_clock(clock)
+    , m_previous(usageNavigationButton(QStringLiteral("chevron.left"),
+                                       QStringLiteral("Previous usage week"), this))
+    , m_range(styledLabel(QString(), tracked(microFont(), 0.45), Palette::textSecondary(), this))
+    , m_next(usageNavigationButton(QStringLiteral("chevron.right"),
+                                   QStringLiteral("Next usage week"), this))
+{
+    setObjectName(QStringLiteral("menuUsageWeekNavigator"));
+    m_previous->setObjectName(QStringLiteral("previousWeekButton"));
+    m_next->setObjectName(QStringLiteral("nextWeekButton"));
+    m_range->setObjectName(QStringLiteral("weekRangeLabel"));
+    m_range->setMinimumWidth(82);
+    m_range->setAlignment(Qt::AlignCenter);
+    connect(m_previous, &QPushButton::clicked, this, [moveWeek] { moveWeek(-1); });
+    connect(m_next, &QPushButton::clicked, this, [moveWeek] { moveWeek(+1); });
+
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    titles->addWidget(styledLabel(QStringLiteral("TOKEN ACTIVITY"), tracked(microFont(), 0.85),
+                                  Palette::periwinkle(), this));
+    titles->addWidget(styledLabel(QStringLiteral("WEEKLY PULSE"), tracked(microFont(), 0.35),
+                                  Palette::textSecondary(), this));
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(9, 9, 9, 9);
+    row->setSpacing(9);
+    row->addWidget(new WaveformBadge(this));
+    row->addLayout(titles);
+    row->addStretch();
+    row->addWidget(m_previous);
+    row->addWidget(m_range);
+    row->addWidget(m_next);
+    setWeek(dashboard, weekOffset);
+}
+
+void MenuUsageWeekNavigator::setWeek(const CodexDashboardSnapshot& dashboard, qint64 weekOffset)
+{
+    const auto calendar = currentCalendar();
+    const double now = m_clock.now();
+    const std::optional<CodexUsageWeek> week = usageWeek(dashboard, weekOffset, *calendar, now);
+    if (!week) {
+        hide();
+        return;
+    }
+    const QString range = rangeLabel(*week, currentLocale(), *calendar);
+    m_range->setText(range);
+    m_range->setAccessibleName(QStringLiteral("Usage week ") + range);
+    m_previous->setEnabled(oldestWeekOffset(dashboard, *calendar, now) < weekOffset);
+    m_next->setEnabled(weekOffset < 0);
+    if (parentWidget())
+        show();
+}
+
+void MenuUsageWeekNavigator::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath shape =
+        continuousRoundedRect(QRectF(rect()).adjusted(0.4, 0.4, -0.4, -0.4), 14);
+    painter.fillPath(shape, unitLinearGradient({0, 0.5}, {1, 0.5},
+                                               {{0, withOpacity(Palette::indigo(), 0.13)},
+                                                {1, QColor::fromRgbF(0, 0, 0, 0.14f)}}));
+    strokePath(painter, shape, withOpacity(Palette::periwinkle(), 0.19), 0.8);
+}

@@ -1,0 +1,111 @@
+#include "PanelHeader.h"
+
+#include "AppIcon.h"
+#include "Fonts.h"
+#include "Painting.h"
+#include "Palette.h"
+#include "ProgressSpinner.h"
+#include "RelativeTimeLabel.h"
+#include "ShadowLayer.h"
+#include "TextStyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kIconSize = 36;
+constexpr qreal kIconRadius = 9;
+
+// The app icon, rounded, on an indigo glow.
+class AppIconBadge final : public QWidget {
+public:
+    explicit AppIconBadge(QWidget* parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("appIconBadge"));
+        setFixedSize(kIconSize, kIconSize);
+        auto* shadow = new ShadowLayer(this, {withOpacity(Palette::indigo(), 0.45), 8, {0, 3}});
+        shadow->setShape(continuousRoundedRect(QRectF(rect()), kIconRadius));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.setClipPath(continuousRoundedRect(QRectF(rect()), kIconRadius));
+        painter.drawPixmap(rect(), appIconPixmap(kIconSize, devicePixelRatioF()));
+    }
+};
+
+QWidget* connectedState(const CodexDashboardSnapshot& dashboard, const Clock& clock,
+                        QWidget* parent)
+{
+    auto* state = new QWidget(parent);
+    QLabel* count =
+        styledLabel(QString::number(dashboard.accounts.size()) + QStringLiteral(" CONNECTED"),
+                    tracked(microFont(), 0.5), Palette::textSecondary(), state);
+    count->setObjectName(QStringLiteral("connectedCount"));
+    count->setAlignment(Qt::AlignRight);
+    auto* ago = new RelativeTimeLabel(QString(), dashboard.updatedAt, clock,
+                                      RelativeTimeLabel::Updates::Live, state);
+    ago->setObjectName(QStringLiteral("updatedAgo"));
+    ago->setFont(captionFont());
+    ago->setAlignment(Qt::AlignRight);
+    setTextColor(ago, Palette::textSecondary());
+
+    auto* column = new QVBoxLayout(state);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(1);
+    column->addWidget(count);
+    column->addWidget(ago);
+    return state;
+}
+
+} // namespace
+
+PanelHeader::PanelHeader(const Clock& clock, QWidget* parent)
+    : QWidget(parent)
+    , m_clock(clock)
+    , m_syncSlot(new QVBoxLayout)
+{
+    setObjectName(QStringLiteral("panelHeader"));
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(1);
+    QLabel* wordmark = styledLabel(QStringLiteral("METERLY"), tracked(microFont(), 1.25),
+                                   Palette::periwinkle(), this);
+    wordmark->setObjectName(QStringLiteral("wordmark"));
+    titles->addWidget(wordmark);
+    QLabel* title =
+        styledLabel(QStringLiteral("Account signals"), titleFont(), Palette::textPrimary(), this);
+    title->setObjectName(QStringLiteral("panelTitle"));
+    titles->addWidget(title);
+
+    m_syncSlot->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(new AppIconBadge(this));
+    row->addLayout(titles);
+    row->addStretch();
+    row->addLayout(m_syncSlot);
+}
+
+void PanelHeader::setSyncState(bool refreshing,
+                               const std::optional<CodexDashboardSnapshot>& dashboard)
+{
+    delete m_syncState;
+    m_syncState = nullptr;
+    if (refreshing) {
+        auto* spinner = new ProgressSpinner(Palette::periwinkle(), 16, this);
+        spinner->setObjectName(QStringLiteral("syncSpinner"));
+        m_syncState = spinner;
+    } else if (dashboard) {
+        m_syncState = connectedState(*dashboard, m_clock, this);
+    }
+    if (m_syncState)
+        m_syncSlot->addWidget(m_syncState, 0, Qt::AlignRight | Qt::AlignVCenter);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The top of the panel: the app icon, "METERLY" over "Account signals", and the sync state at
+// the trailing edge: a spinner while refreshing, else "2 CONNECTED" over the live time since the
+// dashboard was assembled, else nothing.
+//
+// Children: "syncSpinner", "connectedCount", "updatedAgo".
+
+#include "DashboardSnapshot.h"
+#include "Instant.h"
+
+#include <QWidget>
+#include <optional>
+
+class QVBoxLayout;
+
+class PanelHeader : public QWidget {
+    Q_OBJECT
+public:
+    explicit PanelHeader(const Clock& clock, QWidget* parent = nullptr);
+
+    void setSyncState(bool refreshing, const std::optional<CodexDashboardSnapshot>& dashboard);
+
+private:
+    const Clock& m_clock;
+    QWidget* m_syncState = nullptr;
+    QVBoxLayout* m_syncSlot;
+};

@@ -1,0 +1,92 @@
+#include "ResetCreditList.h"
+
+#include "Fonts.h"
+#include "HairlineRule.h"
+#include "LocalizedText.h"
+#include "Painting.h"
+#include "Palette.h"
+#include "RelativeTimeLabel.h"
+#include "SymbolView.h"
+#include "TextStyle.h"
+#include "UserCalendar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget* creditRow(qsizetype index, const CodexResetCredit& credit, const icu::Calendar& calendar,
+                   const Clock& clock, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("creditRow"));
+    row->setToolTip(credit.expiresAt ? QStringLiteral("Expires ") +
+                                           completeDateTimeText(*credit.expiresAt, calendar)
+                                     : QStringLiteral("No expiration date"));
+
+    QLabel* number = styledLabel(QString::asprintf("%02lld", static_cast<long long>(index + 1)),
+                                 microFont(), Palette::periwinkle(), row);
+    number->setObjectName(QStringLiteral("creditNumber"));
+
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    line->addWidget(number);
+    line->addWidget(new HairlineRule(row), 1, Qt::AlignVCenter);
+    if (!credit.expiresAt) {
+        QLabel* none =
+            styledLabel(QStringLiteral("NO EXPIRY"), microFont(), Palette::textSecondary(), row);
+        none->setObjectName(QStringLiteral("creditNoExpiry"));
+        line->addWidget(none);
+        return row;
+    }
+    QLabel* date = styledLabel(abbreviatedDateText(*credit.expiresAt, calendar), captionFont(),
+                               Palette::textPrimary(), row);
+    date->setObjectName(QStringLiteral("creditDate"));
+    auto* relative = new RelativeTimeLabel(QString(), *credit.expiresAt, clock,
+                                           RelativeTimeLabel::Updates::Live, row);
+    relative->setObjectName(QStringLiteral("creditRelative"));
+    relative->setFont(microFont());
+    const bool soon = *credit.expiresAt - clock.now() < ResetCreditList::kSoonSeconds;
+    setTextColor(relative, soon ? Palette::amber() : Palette::textSecondary());
+    line->addWidget(date);
+    line->addWidget(relative);
+    return row;
+}
+
+} // namespace
+
+ResetCreditList::ResetCreditList(const QList<CodexResetCredit>& credits, const Clock& clock,
+                                 QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("resetCreditList"));
+
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(8);
+    heading->addWidget(styledLabel(QStringLiteral("EXPIRATION QUEUE"), tracked(microFont(), 0.85),
+                                   Palette::textSecondary(), this));
+    heading->addStretch();
+    heading->addWidget(new SymbolView(QStringLiteral("clock.arrow.circlepath"),
+                                      Palette::textSecondary(), 10, this));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(7);
+    column->addLayout(heading);
+    const auto calendar = currentCalendar();
+    for (qsizetype i = 0; i < credits.size(); ++i)
+        column->addWidget(creditRow(i, credits.at(i), *calendar, clock, this));
+}
+
+void ResetCreditList::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath shape =
+        continuousRoundedRect(QRectF(rect()).adjusted(0.35, 0.35, -0.35, -0.35), 11);
+    painter.fillPath(shape, QColor::fromRgbF(0, 0, 0, 0.12f));
+    strokePath(painter, shape, Palette::hairline(), 0.7);
+}

@@ -1,0 +1,261 @@
+#include "SettingsView.h"
+
+#include "AccountProfileRows.h"
+#include "AppModel.h"
+#include "FolderChooser.h"
+#include "Fonts.h"
+#include "FormSection.h"
+#include "Palette.h"
+#include "ProgressSpinner.h"
+#include "RelativeTimeLabel.h"
+#include "SymbolIcon.h"
+#include "SymbolLabel.h"
+#include "TextStyle.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kWarningOrange(255, 149, 0);
+
+struct IntervalChoice {
+    const char* text;
+    qint64 minutes;
+};
+constexpr IntervalChoice kIntervals[] = {
+    {"1 minute", 1}, {"5 minutes", 5}, {"15 minutes", 15}, {"30 minutes", 30}};
+
+QColor secondaryColor(const QWidget* widget)
+{
+    return widget->palette().color(QPalette::PlaceholderText);
+}
+
+QLabel* captionLabel(const QString& text, QWidget* parent)
+{
+    return styledLabel(text, captionFont(), secondaryColor(parent), parent);
+}
+
+} // namespace
+
+SettingsView::SettingsView(AppModel& model, const Clock& clock, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_clock(clock)
+{
+    setObjectName(QStringLiteral("settingsView"));
+    setWindowTitle(QStringLiteral("Meterly Settings"));
+    setFixedSize(kSize);
+    setFont(bodyFont());
+    QPalette colours = palette();
+    colours.setColor(QPalette::Highlight, Palette::indigo());
+    colours.setColor(QPalette::Link, Palette::indigo());
+    setPalette(colours);
+
+    auto* form = new QWidget;
+    auto* sections = new QVBoxLayout(form);
+    sections->setContentsMargins(20, 18, 20, 18);
+    sections->setSpacing(18);
+    sections->addWidget(codexSection());
+    sections->addWidget(accountsSection());
+    sections->addWidget(updatesSection());
+    sections->addWidget(widgetDataSection());
+    sections->addStretch();
+
+    // Many accounts make the form taller than the window; it scrolls inside.
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(form);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(scroll);
+
+    connect(&m_model, &AppModel::codexPathChanged, this, &SettingsView::showCodexPath);
+    connect(&m_model, &AppModel::refreshIntervalMinutesChanged, this, &SettingsView::showInterval);
+    connect(&m_model, &AppModel::launchAtLoginEnabledChanged, this,
+            &SettingsView::showLaunchAtLogin);
+    connect(&m_model, &AppModel::dashboardChanged, this, &SettingsView::showWidgetData);
+    connect(&m_model, &AppModel::isRefreshingChanged, this, &SettingsView::showRefreshing);
+    connect(&m_model, &AppModel::errorMessageChanged, this, &SettingsView::showError);
+    showCodexPath();
+    showInterval();
+    showLaunchAtLogin();
+    showWidgetData();
+    showRefreshing();
+    showError();
+}
+
+QWidget* SettingsView::codexSection()
+{
+    auto* section = new FormSection(QStringLiteral("Codex CLI"), this);
+    m_path = new QLineEdit(section);
+    m_path->setObjectName(QStringLiteral("executablePathField"));
+    m_path->setAccessibleName(QStringLiteral("Executable path"));
+    connect(m_path, &QLineEdit::textEdited, &m_model, &AppModel::setCodexPath);
+    auto* pathRow = new QFormLayout;
+    pathRow->addRow(QStringLiteral("Executable path"), m_path);
+    section->addRow(pathRow);
+
+    auto* find = new QPushButton(QStringLiteral("Find Automatically"), section);
+    find->setObjectName(QStringLiteral("findAutomaticallyButton"));
+    connect(find, &QPushButton::clicked, &m_model, &AppModel::findCodexAutomatically);
+    auto* hintRow = new QHBoxLayout;
+    QLabel* hint = captionLabel(
+        QStringLiteral("Uses codex app-server locally and reuses your existing Codex sign-in."),
+        section);
+    hintRow->addWidget(hint, 1);
+    hintRow->addWidget(find);
+    section->addRow(hintRow);
+    return section;
+}
+
+QWidget* SettingsView::accountsSection()
+{
+    auto* section = new FormSection(QStringLiteral("Accounts"), this);
+    section->addRow(new AccountProfileRows(m_model));
+
+    auto* hints = new QVBoxLayout;
+    hints->setSpacing(2);
+    hints->addWidget(captionLabel(
+        QStringLiteral("Each account needs its own existing CODEX_HOME folder and login."),
+        section));
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(captionFont().pixelSize());
+    QLabel* command = styledLabel(
+        QStringLiteral("mkdir -p ~/.codex-work && CODEX_HOME=~/.codex-work codex login"), mono,
+        secondaryColor(section), section);
+    command->setObjectName(QStringLiteral("accountCommandHint"));
+    command->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    command->setCursor(Qt::IBeamCursor);
+    hints->addWidget(command);
+
+    auto* add =
+        new QPushButton(symbolIcon(QStringLiteral("plus"), palette().color(QPalette::ButtonText)),
+                        QStringLiteral("Add Account Folder\u2026"), section);
+    add->setObjectName(QStringLiteral("addAccountFolderButton"));
+    connect(add, &QPushButton::clicked, this, &SettingsView::addAccountFolder);
+
+    auto* row = new QHBoxLayout;
+    row->addLayout(hints, 1);
+    row->addWidget(add, 0, Qt::AlignVCenter);
+    section->addRow(row);
+    return section;
+}
+
+QWidget* SettingsView::updatesSection()
+{
+    auto* section = new FormSection(QStringLiteral("Updates"), this);
+    m_interval = new QComboBox(section);
+    m_interval->setObjectName(QStringLiteral("refreshIntervalPicker"));
+    m_interval->setAccessibleName(QStringLiteral("Refresh every"));
+    for (const IntervalChoice& choice : kIntervals)
+        m_interval->addItem(QString::fromLatin1(choice.text), choice.minutes);
+    connect(m_interval, &QComboBox::activated, this, [this](int index) {
+        m_model.setRefreshIntervalMinutes(m_interval->itemData(index).toLongLong());
+    });
+    auto* intervalRow = new QFormLayout;
+    intervalRow->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    intervalRow->addRow(QStringLiteral("Refresh every"), m_interval);
+    section->addRow(intervalRow);
+
+    m_launchAtLogin = new QCheckBox(QStringLiteral("Launch at login"), section);
+    m_launchAtLogin->setObjectName(QStringLiteral("launchAtLoginSwitch"));
+    // The box only asks; it shows what the model reports back, also after a failure.
+    connect(m_launchAtLogin, &QCheckBox::clicked, &m_model, &AppModel::setLaunchAtLogin);
+    section->addRow(m_launchAtLogin);
+    return section;
+}
+
+QWidget* SettingsView::widgetDataSection()
+{
+    auto* section = new FormSection(QString(), this);
+    m_refreshNow = new QPushButton(QStringLiteral("Refresh Now"), section);
+    m_refreshNow->setObjectName(QStringLiteral("refreshNowButton"));
+    connect(m_refreshNow, &QPushButton::clicked, &m_model, &AppModel::refresh);
+    m_spinner = new ProgressSpinner(Palette::indigo(), 14, section);
+    m_spinner->setObjectName(QStringLiteral("refreshSpinner"));
+
+    m_widgetDataRow = new QHBoxLayout;
+    m_widgetDataRow->setSpacing(10);
+    m_widgetDataRow->addWidget(new QLabel(QStringLiteral("Widget data"), section));
+    m_widgetDataRow->addStretch();
+    m_widgetDataRow->addWidget(m_refreshNow);
+    m_widgetDataRow->addWidget(m_spinner);
+
+    // The error line belongs to this row: no divider shows when there is no error.
+    m_errorSlot = new QVBoxLayout;
+    m_errorSlot->setSpacing(8);
+    m_errorSlot->addLayout(m_widgetDataRow);
+    section->addRow(m_errorSlot);
+    return section;
+}
+
+void SettingsView::addAccountFolder()
+{
+    if (const auto folder = FolderChooser::chooseFolder(window()))
+        m_model.addAccountFolder(*folder);
+}
+
+void SettingsView::showCodexPath()
+{
+    if (m_path->text() != m_model.codexPath())
+        m_path->setText(m_model.codexPath());
+}
+
+void SettingsView::showInterval()
+{
+    // A stored value that is not one of the choices shows no choice.
+    m_interval->setCurrentIndex(m_interval->findData(m_model.refreshIntervalMinutes()));
+}
+
+void SettingsView::showLaunchAtLogin()
+{
+    m_launchAtLogin->setChecked(m_model.launchAtLoginEnabled());
+}
+
+void SettingsView::showWidgetData()
+{
+    delete m_widgetDataStatus;
+    const auto& dashboard = m_model.dashboard();
+    QLabel* status = nullptr;
+    if (dashboard) {
+        status = new RelativeTimeLabel(QString(), dashboard->updatedAt, m_clock,
+                                       RelativeTimeLabel::Updates::Live, this);
+        setTextColor(status, secondaryColor(this));
+    } else {
+        status = styledLabel(QStringLiteral("Not fetched"), font(), secondaryColor(this), this);
+    }
+    status->setObjectName(QStringLiteral("widgetDataStatus"));
+    m_widgetDataStatus = status;
+    m_widgetDataRow->insertWidget(m_widgetDataRow->indexOf(m_refreshNow), status);
+}
+
+void SettingsView::showRefreshing()
+{
+    m_refreshNow->setEnabled(!m_model.isRefreshing());
+    m_spinner->setVisible(m_model.isRefreshing());
+}
+
+void SettingsView::showError()
+{
+    delete m_error;
+    m_error = nullptr;
+    const auto& message = m_model.errorMessage();
+    if (!message)
+        return;
+    auto* error = new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), *message,
+                                  captionFont(), kWarningOrange, m_errorSlot->parentWidget());
+    error->setObjectName(QStringLiteral("settingsError"));
+    m_error = error;
+    m_errorSlot->addWidget(error);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The settings window, 680 × 500: the Codex executable, the account folders, the refresh
+// interval and launch at login, and the widget data's age with "Refresh Now". Every control shows
+// a model property or calls a model operation; errors appear at the bottom as the model's error.
+//
+// Children: "executablePathField", "findAutomaticallyButton", AccountProfileRows,
+// "addAccountFolderButton", "refreshIntervalPicker", "launchAtLoginSwitch", "widgetDataStatus",
+// "refreshNowButton", "refreshSpinner", "settingsError".
+
+#include "Instant.h"
+
+#include <QWidget>
+
+class AppModel;
+class QCheckBox;
+class QComboBox;
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+class SettingsView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr QSize kSize{680, 500};
+
+    explicit SettingsView(AppModel& model, const Clock& clock = Clock::system(),
+                          QWidget* parent = nullptr);
+
+private:
+    QWidget* codexSection();
+    QWidget* accountsSection();
+    QWidget* updatesSection();
+    QWidget* widgetDataSection();
+    void addAccountFolder();
+
+    void showCodexPath();
+    void showInterval();
+    void showLaunchAtLogin();
+    void showWidgetData();
+    void showRefreshing();
+    void showError();
+
+    AppModel& m_model;
+    const Clock& m_clock;
+    QLineEdit* m_path = nullptr;
+    QComboBox* m_interval = nullptr;
+    QCheckBox* m_launchAtLogin = nullptr;
+    QHBoxLayout* m_widgetDataRow = nullptr;
+    QWidget* m_widgetDataStatus = nullptr;
+    QPushButton* m_refreshNow = nullptr;
+    QWidget* m_spinner = nullptr;
+    QVBoxLayout* m_errorSlot = nullptr;
+    QWidget* m_error = nullptr;
+};

@@ -1,0 +1,176 @@
+// Account cards as a user reads them: which windows, what percentage in which tone, the plan, how
+// fresh the limits are, and the reset-credit queue.
+
+#include "AccountMenuCard.h"
+
+#include "LimitTone.h"
+#include "MenuLimitMetric.h"
+#include "Palette.h"
+#include "UiTestSupport.h"
+
+#include <QLabel>
+
+namespace {
+
+constexpr double kMinute = 60;
+constexpr double kDay = 86400;
+
+class UiAccountCard : public UiTest {
+protected:
+    AccountMenuCard& showCard(const CodexAccountSnapshot& account)
+    {
+        m_card = std::make_unique<AccountMenuCard>(account, m_clock);
+        m_card->resize(358, m_card->sizeHint().height());
+        m_card->show();
+        return *m_card;
+    }
+
+    std::unique_ptr<AccountMenuCard> m_card;
+};
+
+TEST_F(UiAccountCard, ShowsTheRemainingShareOfAWindowInItsTone)
+{
+    struct Case {
+        qint64 used;
+        QString shown;
+        QColor tone;
+    };
+    const QList<Case> cases{{0, "100%", Palette::periwinkle()},
+                            {75, "25%", Palette::amber()},
+                            {91, "9%", Palette::coral()},
+                            {120, "0%", Palette::coral()},
+                            {-10, "100%", Palette::periwinkle()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.used);
+        AccountMenuCard& card =
+            showCard(accountWithWindows("Work", {limitWindow("5-hour", c.used)}));
+        EXPECT_EQ(textOf(&card, "limitPercent"), c.shown);
+        EXPECT_EQ(textColorOf(&card, "limitPercent"), c.tone);
+    }
+}
+
+TEST_F(UiAccountCard, ShowsOnlyTheFirstTwoWindowsWithTheirResetTimes)
+{
+    AccountMenuCard& card = showCard(
+        accountWithWindows("Work", {limitWindow("5-hour", 20, kNow + 2 * 3600),
+                                    limitWindow("Weekly", 50), limitWindow("Monthly", 90)}));
+
+    const auto metrics = card.findChildren<MenuLimitMetric*>();
+    ASSERT_EQ(metrics.size(), 2);
+    EXPECT_EQ(textOf(metrics.at(0), "limitTitle"), "5-HOUR");
+    EXPECT_EQ(textOf(metrics.at(0), "limitResets"), "RESETS in 2 hr.");
+    EXPECT_EQ(textOf(metrics.at(1), "limitTitle"), "WEEKLY");
+    EXPECT_FALSE(metrics.at(1)->findChild<QWidget*>("limitResets"));
+}
+
+TEST_F(UiAccountCard, ShowsThePlanInCapitalsOnlyWhenThereIsOne)
+{
+    const QList<std::pair<std::optional<QString>, QString>> cases{
+        {"plus", "PLUS"}, {"", ""}, {std::nullopt, ""}};
+    for (const auto& [plan, badge] : cases) {
+        SCOPED_TRACE(plan.value_or("(none)").toStdString());
+        AccountMenuCard& card =
+            showCard(accountWithWindows("Work", {limitWindow("5-hour", 20)}, plan));
+        EXPECT_EQ(textOf(&card, "planBadge"), badge);
+    }
+}
+
+TEST_F(UiAccountCard, TitlesTheAccountAndAddsTheEmailOnlyWhenItDiffers)
+{
+    struct Case {
+        QString name;
+        std::optional<QString> email;
+        QString title;
+        QString emailLine;
+    };
+    const QList<Case> cases{{"  Work ", "a@example.com", "Work", "a@example.com"},
+                            {"   ", "a@example.com", "a@example.com", ""},
+                            {"", std::nullopt, "Codex Account", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        CodexAccountSnapshot account = accountWithWindows("id", {limitWindow("5-hour", 20)});
+        account.name = c.name;
+        account.email = c.email;
+        AccountMenuCard& card = showCard(account);
+        EXPECT_EQ(textOf(&card, "accountTitle"), c.title);
+        EXPECT_EQ(textOf(&card, "accountEmail"), c.emailLine);
+    }
+}
+
+TEST_F(UiAccountCard, FlagsLimitsOlderThanThirtyMinutesInAmber)
+{
+    const QList<std::pair<double, QColor>> cases{{29 * kMinute, Palette::textSecondary()},
+                                                 {31 * kMinute, Palette::amber()}};
+    for (const auto& [age, colour] : cases) {
+        SCOPED_TRACE(age);
+        AccountMenuCard& card =
+            showCard(accountWithWindows("Work", {limitWindow("5-hour", 20)}, "plus", kNow - age));
+        EXPECT_EQ(textOf(&card, "syncedAgo"),
+                  QString("SYNCED %1 min. ago").arg(int(age / kMinute)));
+        EXPECT_EQ(textColorOf(&card, "syncedAgo"), colour);
+    }
+}
+
+TEST_F(UiAccountCard, NumbersTheCreditsAndMarksTheOnesExpiringWithinThreeDays)
+{
+    CodexAccountSnapshot account = accountWithWindows("Work", {limitWindow("5-hour", 20)});
+    QList<CodexResetCredit>& credits = account.limits->resetCredits;
+    credits.append({"soon", "Full reset", kNow + 2 * kDay});
+    credits.append({"later", "Full reset", kNow + 4 * kDay});
+    credits.append({"past", "Full reset", kNow - kDay});
+    credits.append({"never", "Full reset", std::nullopt});
+    for (int i = credits.size(); i < 11; ++i)
+        credits.append({QString("more-%1").arg(i), "Full reset", kNow + 10 * kDay});
+    AccountMenuCard& card = showCard(account);
+
+    EXPECT_EQ(textOf(&card, "resetCreditCount"), "11 RESET CREDITS");
+    const auto rows = card.findChildren<QWidget*>("creditRow");
+    ASSERT_EQ(rows.size(), 11);
+    QStringList numbers;
+    for (const QWidget* row : rows)
+        numbers.append(textOf(row, "creditNumber"));
+    EXPECT_EQ(numbers,
+              QStringList({"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11"}));
+
+    EXPECT_EQ(textOf(rows.at(0), "creditDate"), "Apr 10, 2026");
+    EXPECT_EQ(textOf(rows.at(0), "creditRelative"), "in 2 days");
+    EXPECT_EQ(textColorOf(rows.at(0), "creditRelative"), Palette::amber());
+    EXPECT_EQ(textColorOf(rows.at(1), "creditRelative"), Palette::textSecondary());
+    EXPECT_EQ(textColorOf(rows.at(2), "creditRelative"), Palette::amber());
+    EXPECT_TRUE(rows.at(0)->toolTip().startsWith("Expires Friday, April 10, 2026 at 3:00"))
+        << rows.at(0)->toolTip().toStdString();
+    EXPECT_EQ(textOf(rows.at(3), "creditNoExpiry"), "NO EXPIRY");
+    EXPECT_EQ(rows.at(3)->toolTip(), "No expiration date");
+}
+
+TEST_F(UiAccountCard, CountsCreditsWithoutAQueueWhenThereAreNone)
+{
+    CodexAccountSnapshot account = accountWithWindows("Work", {limitWindow("5-hour", 20)});
+    EXPECT_EQ(textOf(&showCard(account), "resetCreditCount"), "0 RESET CREDITS");
+    EXPECT_FALSE(m_card->findChild<QWidget*>("resetCreditList"));
+
+    account.limits->resetCredits.append({"only", "Full reset", std::nullopt});
+    EXPECT_EQ(textOf(&showCard(account), "resetCreditCount"), "1 RESET CREDIT");
+}
+
+TEST_F(UiAccountCard, ExplainsMissingLimitsAndWarnsAboutAFailedRefresh)
+{
+    CodexAccountSnapshot neverRead{"id",         "Work",       std::nullopt,
+                                   std::nullopt, std::nullopt, "Codex is not signed in."};
+    AccountMenuCard& failed = showCard(neverRead);
+    EXPECT_EQ(textOf(&failed, "symbolLabelText"), "Codex is not signed in.");
+    EXPECT_FALSE(failed.findChild<MenuLimitMetric*>());
+
+    AccountMenuCard& noWindows = showCard(accountWithWindows("Work", {}));
+    EXPECT_EQ(textOf(&noWindows, "symbolLabelText"), "No limit data");
+    EXPECT_FALSE(noWindows.findChild<QWidget*>("accountWarning"));
+
+    CodexAccountSnapshot stale = accountWithWindows("Work", {limitWindow("5-hour", 20)});
+    stale.errorMessage = "The Codex app server timed out.";
+    AccountMenuCard& kept = showCard(stale);
+    EXPECT_EQ(kept.findChildren<MenuLimitMetric*>().size(), 1);
+    EXPECT_EQ(kept.findChild<QWidget*>("accountWarning")->toolTip(),
+              "The Codex app server timed out.");
+}
+
+} // namespace

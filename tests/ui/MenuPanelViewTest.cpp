@@ -1,0 +1,213 @@
+// The panel built from real model states: seeded store and settings files, the fake app server
+// for refreshes, read the way a user reads it.
+
+#include "MenuPanelView.h"
+
+#include "AccountCardList.h"
+#include "AccountMenuCard.h"
+#include "MenuUsagePulseSection.h"
+#include "SampleDashboard.h"
+#include "SharedSnapshotStore.h"
+#include "UiTestSupport.h"
+
+#include <QAbstractButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+
+namespace {
+
+class UiMenuPanel : public UiTest {
+protected:
+    MenuPanelView& showPanel()
+    {
+        if (!m_model)
+            makeModel();
+        m_panel = std::make_unique<MenuPanelView>(*m_model, m_clock);
+        m_panel->show();
+        return *m_panel;
+    }
+
+    QAbstractButton* syncButton() const
+    {
+        return m_panel->findChild<QAbstractButton*>("syncButton");
+    }
+
+    std::unique_ptr<MenuPanelView> m_panel;
+};
+
+CodexDashboardSnapshot dashboardOf(const QList<CodexAccountSnapshot>& accounts)
+{
+    return {kNow - 120, accounts};
+}
+
+TEST_F(UiMenuPanel, FirstLaunchShowsTheEmptyStateWithoutCountOrBanner)
+{
+    MenuPanelView& panel = showPanel();
+
+    EXPECT_EQ(textOf(&panel, "emptyLimitMessage"), "No account data yet");
+    EXPECT_EQ(panel.findChild<QWidget*>("emptyLimitView")->height(), MenuPanelView::kEmptyHeight);
+    EXPECT_FALSE(panel.findChild<QWidget*>("connectedCount"));
+    EXPECT_FALSE(panel.findChild<QWidget*>("warningBanner"));
+    EXPECT_FALSE(panel.findChild<QWidget*>("accountCardList")->isVisible());
+    EXPECT_EQ(syncButton()->text(), "Sync all");
+    EXPECT_TRUE(syncButton()->isEnabled());
+    EXPECT_EQ(panel.width(), MenuPanelView::kWidth);
+    EXPECT_TRUE(looksDrawn(renderToPng(&panel, "panel-empty")));
+}
+
+TEST_F(UiMenuPanel, AModelErrorFillsTheEmptyStateWithoutDashboardAndTheBannerWithOne)
+{
+    const QString notFound = "Codex CLI not found. Set its path in Settings.";
+    seedCodexPath(m_home.home() + "/no-such-codex");
+    {
+        SCOPED_TRACE("no dashboard");
+        makeModel().refresh();
+        MenuPanelView& panel = showPanel();
+        EXPECT_EQ(textOf(&panel, "emptyLimitMessage"), notFound);
+        EXPECT_FALSE(panel.findChild<QWidget*>("warningBanner"));
+    }
+    {
+        SCOPED_TRACE("a stored dashboard");
+        m_panel.reset();
+        seedDashboard(dashboardOf({accountWithWindows("Work", {limitWindow("5-hour", 30)})}));
+        makeModel().refresh();
+        MenuPanelView& panel = showPanel();
+        EXPECT_FALSE(panel.findChild<QWidget*>("emptyLimitView"));
+        EXPECT_EQ(panel.findChildren<AccountMenuCard*>().size(), 1);
+        EXPECT_EQ(textOf(&panel, "symbolLabelText"), notFound);
+        EXPECT_TRUE(panel.findChild<QWidget*>("warningBanner")->isVisible());
+    }
+}
+
+TEST_F(UiMenuPanel, SyncAllShowsTheSpinnerAndASyncingButtonUntilTheRefreshEnds)
+{
+    makeModel();
+    MenuPanelView& panel = showPanel();
+    startSlowRefresh(800);
+
+    auto* spinner = panel.findChild<QWidget*>("syncSpinner");
+    ASSERT_TRUE(spinner);
+    EXPECT_EQ(spinner->accessibleName(), "Refreshing Codex accounts");
+    EXPECT_EQ(syncButton()->text(), "Syncing\u2026");
+    EXPECT_FALSE(syncButton()->isEnabled());
+
+    ASSERT_TRUE(waitForRefresh());
+    EXPECT_FALSE(panel.findChild<QWidget*>("syncSpinner"));
+    EXPECT_EQ(syncButton()->text(), "Sync all");
+    EXPECT_TRUE(syncButton()->isEnabled());
+    EXPECT_EQ(textOf(&panel, "connectedCount"), "1 CONNECTED");
+    EXPECT_EQ(textOf(&panel, "updatedAgo"), "now");
+    EXPECT_EQ(panel.findChildren<AccountMenuCard*>().size(), 1);
+}
+
+TEST_F(UiMenuPanel, SyncAllStartsARefreshAndTheTextButtonsAnnounceTheirActions)
+{
+    makeModel();
+    MenuPanelView& panel = showPanel();
+    QSignalSpy accounts(&panel, &MenuPanelView::accountsRequested);
+    QSignalSpy quit(&panel, &MenuPanelView::quitRequested);
+
+    startSlowRefresh(0);
+    ASSERT_TRUE(waitForRefresh());
+    syncButton()->click();
+    EXPECT_TRUE(m_model->isRefreshing());
+    ASSERT_TRUE(waitForRefresh());
+
+    panel.findChild<QAbstractButton*>("accountsButton")->click();
+    panel.findChild<QAbstractButton*>("quitButton")->click();
+    EXPECT_EQ(accounts.size(), 1);
+    EXPECT_EQ(quit.size(), 1);
+}
+
+TEST_F(UiMenuPanel, ShowsUsageCardsOnlyForAccountsWithDailyUsage)
+{
+    CodexAccountSnapshot first = accountWithWindows("First", {limitWindow("5-hour", 10)});
+    first.usage = usageReaching(0);
+    CodexAccountSnapshot noUsage = accountWithWindows("Second", {limitWindow("5-hour", 10)});
+    CodexAccountSnapshot emptyUsage = accountWithWindows("Third", {limitWindow("5-hour", 10)});
+    emptyUsage.usage = CodexUsageSnapshot{};
+    CodexAccountSnapshot last = accountWithWindows("Fourth", {limitWindow("5-hour", 10)});
+    last.usage = usageReaching(1);
+
+    struct Case {
+        const char* name;
+        QList<CodexAccountSnapshot> accounts;
+        QStringList usageCards;
+    };
+    const QList<Case> cases{
+        {"no account has buckets", {noUsage, emptyUsage}, {}},
+        {"the middle ones have none", {first, noUsage, emptyUsage, last}, {"First", "Fourth"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_panel.reset();
+        m_model.reset();
+        seedDashboard(dashboardOf(c.accounts));
+        MenuPanelView& panel = showPanel();
+        QStringList shown;
+        for (const QWidget* card : panel.findChildren<QWidget*>("usageAccountCard"))
+            shown.append(textOf(card, "usageAccountName"));
+        EXPECT_EQ(shown, c.usageCards);
+        EXPECT_EQ(panel.findChild<MenuUsagePulseSection*>() != nullptr, !c.usageCards.isEmpty());
+        EXPECT_EQ(panel.findChildren<AccountMenuCard*>().size(), c.accounts.size());
+    }
+}
+
+TEST_F(UiMenuPanel, ShowingThePanelTakesOverTheWeekTheWidgetStored)
+{
+    CodexAccountSnapshot account = accountWithWindows("Work", {limitWindow("5-hour", 10)});
+    account.usage = usageReaching(3);
+    seedDashboard(dashboardOf({account}));
+    makeModel();
+    ASSERT_EQ(m_model->usageWeekOffset(), 0);
+
+    // The widget's intents write the offset while the panel is closed.
+    SharedSnapshotStore::saveWeekOffset(-2);
+    MenuPanelView& panel = showPanel();
+
+    EXPECT_EQ(m_model->usageWeekOffset(), -2);
+    EXPECT_EQ(textOf(&panel, "weekRangeLabel"), "MAR 22\u201328");
+}
+
+TEST_F(UiMenuPanel, BuildsOnlyTheCardsNearTheVisiblePartOfALongList)
+{
+    QList<CodexAccountSnapshot> accounts;
+    for (int i = 0; i < 200; ++i)
+        accounts.append(
+            accountWithWindows(QString("Account %1").arg(i), {limitWindow("5-hour", i % 100)}));
+    seedDashboard(dashboardOf(accounts));
+    MenuPanelView& panel = showPanel();
+    auto* list = panel.findChild<AccountCardList*>();
+
+    EXPECT_EQ(list->height(), AccountCardList::kMaximumHeight);
+    EXPECT_LT(panel.findChildren<AccountMenuCard*>().size(), 20);
+    EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+
+    // Scrolling to the end builds the last cards and lets the first ones go.
+    const auto cardIds = [&] {
+        QStringList ids;
+        for (const AccountMenuCard* card : panel.findChildren<AccountMenuCard*>())
+            ids.append(card->accountId());
+        return ids;
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        return cardIds().contains("Account 199");
+    }));
+    settle();
+    EXPECT_FALSE(cardIds().contains("Account 0"));
+    EXPECT_LT(cardIds().size(), 20);
+}
+
+TEST_F(UiMenuPanel, RendersTheSampleDashboard)
+{
+    seedDashboard(sampleDashboard(kNow));
+    MenuPanelView& panel = showPanel();
+    ASSERT_TRUE(
+        waitUntil([&] { return panel.findChildren<QWidget*>("usageAccountCard").size() == 2; }));
+
+    EXPECT_EQ(textOf(&panel, "connectedCount"), "2 CONNECTED");
+    EXPECT_TRUE(looksDrawn(renderToPng(&panel, "panel")));
+}
+
+} // namespace

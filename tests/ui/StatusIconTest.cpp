@@ -1,0 +1,148 @@
+// The tray side of the app: the status label rule, the tray icon of a running MeterlyApp, where
+// the popup opens, and the window it falls back to without a tray.
+
+#include "FakeScenario.h"
+#include "MenuBarStatusIcon.h"
+#include "MenuPanelView.h"
+#include "MeterlyApp.h"
+#include "PopupPlacement.h"
+#include "SettingsView.h"
+#include "UiTestSupport.h"
+
+#include <QSystemTrayIcon>
+
+#include <limits>
+
+namespace {
+
+CodexAccountSnapshot accountUsing(const QString& id, const QList<qint64>& usedPercents)
+{
+    QList<CodexLimitWindow> windows;
+    for (const qint64 used : usedPercents)
+        windows.append(limitWindow(QString("w%1").arg(windows.size()), used));
+    return accountWithWindows(id, windows);
+}
+
+TEST(UiStatusIcon, TheLabelCarriesTheLowestRemainingShareOverAllWindows)
+{
+    CodexAccountSnapshot failedWithLimits = accountUsing("b", {93});
+    failedWithLimits.errorMessage = "The Codex app server timed out.";
+    const CodexAccountSnapshot withoutLimits{"c",          "C",          std::nullopt,
+                                             std::nullopt, std::nullopt, "Codex is not signed in."};
+
+    struct Case {
+        const char* name;
+        std::optional<CodexDashboardSnapshot> dashboard;
+        QString label;
+    };
+    const QList<Case> cases{
+        {"no dashboard", std::nullopt, "Meterly"},
+        {"no accounts", CodexDashboardSnapshot{kNow, {}}, "Meterly"},
+        {"no limits, no windows",
+         CodexDashboardSnapshot{kNow, {withoutLimits, accountUsing("a", {})}}, "Meterly"},
+        {"used 130", CodexDashboardSnapshot{kNow, {accountUsing("a", {130})}},
+         "Meterly, lowest account has 0 percent remaining"},
+        {"used -5", CodexDashboardSnapshot{kNow, {accountUsing("a", {-5})}},
+         "Meterly, lowest account has 100 percent remaining"},
+        {"a hand-edited store at the integer limits",
+         CodexDashboardSnapshot{kNow,
+                                {accountUsing("a", {std::numeric_limits<qint64>::min(),
+                                                    std::numeric_limits<qint64>::max()})}},
+         "Meterly, lowest account has 0 percent remaining"},
+        {"lowest over accounts",
+         CodexDashboardSnapshot{kNow, {accountUsing("a", {20, 90}), accountUsing("b", {50})}},
+         "Meterly, lowest account has 10 percent remaining"},
+        {"a failed account keeps counting",
+         CodexDashboardSnapshot{kNow, {withoutLimits, accountUsing("a", {20}), failedWithLimits}},
+         "Meterly, lowest account has 7 percent remaining"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MenuBarStatusIcon::forDashboard(c.dashboard).accessibleLabel(), c.label);
+    }
+}
+
+TEST(UiStatusIcon, ThePopupOpensBesideTheIconInsideTheScreen)
+{
+    const QRect screen(0, 0, 1920, 1080);
+    const QSize panel(390, 700);
+    struct Case {
+        const char* name;
+        QRect anchor;
+        QPoint topLeft;
+    };
+    const QList<Case> cases{
+        {"top panel, right corner", {1880, 4, 24, 24}, {1920 - 390, 32}},
+        {"top panel, middle", {900, 4, 24, 24}, {911 - 195, 32}},
+        {"bottom panel", {600, 1050, 24, 24}, {611 - 195, 1050 - 4 - 700}},
+        {"cursor at the left edge", {3, 300, 1, 1}, {0, 305}},
+        {"cursor where the panel fits neither way", {700, 500, 1, 1}, {700 - 195, 1080 - 700}},
+        {"cursor low on the screen", {1000, 1000, 1, 1}, {1000 - 195, 1000 - 4 - 700}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(popupPosition(panel, c.anchor, screen), c.topLeft);
+    }
+    EXPECT_EQ(popupPosition({390, 1200}, {900, 4, 24, 24}, screen), QPoint(716, 0));
+}
+
+class UiMeterlyApp : public UiTest {};
+
+TEST_F(UiMeterlyApp, TheTrayIconsToolTipFollowsTheDashboard)
+{
+    seedDashboard({kNow, {accountUsing(CodexAccountProfile::kDefaultId, {20, 45})}});
+    const QString scenario = m_home.home() + "/scenario.json";
+    writeScenario(scenario, {{"replies", signedInReplies("a@example.com", 93)}});
+    ScopedEnvironment useScenario("METERLY_FAKE_SCENARIO", scenario.toLocal8Bit());
+    seedCodexPath(fakeCodexPath());
+
+    MeterlyApp app;
+    // Monitoring started with the app: its first refresh is running.
+    EXPECT_TRUE(app.model().isRefreshing());
+    EXPECT_EQ(app.statusItem().trayIcon()->toolTip(),
+              "Meterly, lowest account has 55 percent remaining");
+    EXPECT_EQ(app.statusItem().trayIcon()->icon().isNull(), false);
+
+    ASSERT_TRUE(waitUntil([&] { return !app.model().isRefreshing(); }));
+    EXPECT_EQ(app.statusItem().trayIcon()->toolTip(),
+              "Meterly, lowest account has 7 percent remaining");
+}
+
+TEST_F(UiMeterlyApp, WithoutATrayThePanelOpensAsAWindowAndTheAppKeepsRunning)
+{
+    seedCodexPath(m_home.home() + "/no-such-codex");
+    ASSERT_FALSE(StatusItem::isTrayAvailable());
+    MeterlyApp app(std::chrono::milliseconds(1500));
+    EXPECT_FALSE(app.panel().isVisible());
+
+    ASSERT_TRUE(waitUntil([&] { return app.panel().isVisible(); }, 5000));
+    EXPECT_EQ(app.panelWindow().mode(), PanelWindow::Mode::Window);
+    EXPECT_FALSE(app.panel().windowFlags().testFlag(Qt::FramelessWindowHint));
+
+    // The panel's "Accounts" opens the one settings window.
+    app.panel().accountsRequested();
+    app.panel().accountsRequested();
+    ASSERT_TRUE(app.settingsWindow());
+    EXPECT_TRUE(app.settingsWindow()->isVisible());
+    EXPECT_EQ(app.settingsWindow(), app.settingsWindow());
+}
+
+TEST_F(UiMeterlyApp, TheTrayClickTogglesAFramelessPopup)
+{
+    seedCodexPath(m_home.home() + "/no-such-codex");
+    MeterlyApp app;
+    app.togglePanel();
+    EXPECT_TRUE(app.panel().isVisible());
+    EXPECT_EQ(app.panelWindow().mode(), PanelWindow::Mode::Popup);
+    EXPECT_TRUE(app.panel().windowFlags().testFlag(Qt::FramelessWindowHint));
+
+    app.togglePanel();
+    EXPECT_FALSE(app.panel().isVisible());
+
+    // Another start of Meterly asks for the panel: it comes as a window.
+    app.showPanel();
+    EXPECT_TRUE(app.panel().isVisible());
+    EXPECT_EQ(app.panelWindow().mode(), PanelWindow::Mode::Window);
+}
+
+} // namespace
