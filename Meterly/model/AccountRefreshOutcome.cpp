@@ -17,19 +17,19 @@ CodexAccountSnapshot mergedAccount(const CodexAccountProfile& profile,
                                    const AccountRefreshOutcome* outcome,
                                    const QHash<QString, CodexAccountSnapshot>& previousById)
 {
-    if (outcome && outcome->result)
-        return outcome->result.value();
-    CodexAccountSnapshot account{profile.id, profile.name, std::nullopt,
-                                 std::nullopt, std::nullopt, kRefreshDidNotCompleteMessage};
     if (!outcome)
-        return account;
-    if (const auto previous = previousById.constFind(profile.id);
-        previous != previousById.cend()) {
+        return {profile.id,   profile.name, std::nullopt,
+                std::nullopt, std::nullopt, kRefreshDidNotCompleteMessage};
+    if (outcome->result)
+        return outcome->result.value();
+    // A failed read keeps what the account showed before, under the failure's text.
+    CodexAccountSnapshot account{profile.id,   profile.name, std::nullopt,
+                                 std::nullopt, std::nullopt, outcome->result.error()};
+    if (const auto previous = previousById.constFind(profile.id); previous != previousById.cend()) {
         account.email = previous->email;
         account.limits = previous->limits;
         account.usage = previous->usage;
     }
-    account.errorMessage = outcome->result.error();
     return account;
 }
 

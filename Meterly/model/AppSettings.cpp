@@ -48,7 +48,10 @@ std::optional<QString> AppSettings::loadExecutablePath()
     return stored.toString();
 }
 
-void AppSettings::saveExecutablePath(const QString& path) { storeValue(kExecutablePathKey, path); }
+void AppSettings::saveExecutablePath(const QString& path)
+{
+    storeValue(kExecutablePathKey, path);
+}
 
 qint64 AppSettings::loadRefreshIntervalMinutes()
 {

@@ -6,7 +6,8 @@ namespace {
 
 class BootWaitTimer final : public WaitTimer {
 public:
-    BootWaitTimer() : m_timer(new BootTimer(this))
+    BootWaitTimer()
+        : m_timer(new BootTimer(this))
     {
         connect(m_timer, &BootTimer::timeout, this, &WaitTimer::timeout);
     }

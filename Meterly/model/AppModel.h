@@ -1,0 +1,120 @@
+#pragma once
+// The app's one observable state: the dashboard, the refresh status, the last error, the account
+// profiles, the settings and the usage week the views show. Lives on the UI thread; every
+// assignment of a property emits willChange() before and its own signal and changed() after,
+// even when the value stays the same.
+
+#include "AccountRefreshOutcome.h"
+#include "DashboardSnapshot.h"
+#include "Instant.h"
+#include "LoginItem.h"
+#include "WaitTimer.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class MonitoringLoop;
+
+class AppModel : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString kAlreadyConfiguredMessage =
+        QStringLiteral("That account folder is already configured.");
+    static inline const QString kNothingRefreshedMessage =
+        QStringLiteral("No configured Codex account could be refreshed.");
+    static inline const QString kLaunchAtLoginFailedPrefix =
+        QStringLiteral("Could not update Launch at Login: ");
+
+    // Loads the settings, the profiles, the stored dashboard and the week offset; fetches
+    // nothing.
+    explicit AppModel(const Clock& clock = Clock::system(),
+                      WaitTimerFactory waitTimers = bootWaitTimerFactory(),
+                      QObject* parent = nullptr);
+    ~AppModel() override;
+
+    const std::optional<CodexDashboardSnapshot>& dashboard() const { return m_dashboard; }
+    bool isRefreshing() const { return m_isRefreshing; }
+    const std::optional<QString>& errorMessage() const { return m_errorMessage; }
+    const QList<CodexAccountProfile>& profiles() const { return m_profiles; }
+    const QString& codexPath() const { return m_codexPath; }
+    qint64 refreshIntervalMinutes() const { return m_refreshIntervalMinutes; }
+    bool launchAtLoginEnabled() const { return m_launchAtLoginEnabled; }
+    qint64 usageWeekOffset() const { return m_usageWeekOffset; }
+
+    // Each stores the value and writes it to the settings file.
+    void setCodexPath(const QString& path);
+    // Also restarts the monitoring loop, which refreshes at once.
+    void setRefreshIntervalMinutes(qint64 minutes);
+    void setProfiles(const QList<CodexAccountProfile>& profiles);
+
+    void findCodexAutomatically();
+    // Moves the usage week by `step` within the weeks that have data.
+    void moveUsageWeek(qint64 step);
+    // Takes over the offset the widget may have stored.
+    void syncUsageWeekOffset();
+
+    // Reads every profile and publishes the merged dashboard. A call while one runs is dropped;
+    // refreshFinished() follows every refresh that started.
+    void refresh();
+    // Starts the monitoring loop unless it runs already.
+    void startMonitoring();
+    // Replaces the loop; a refresh that is running finishes, then the new loop refreshes.
+    void restartMonitoring();
+
+    // Adds a profile for the folder and refreshes, unless the folder is configured already.
+    void addAccountFolder(const QString& folder);
+    // Removes the profile and its account; the built-in profile stays.
+    void removeProfile(const QString& id);
+    void setLaunchAtLogin(bool enabled);
+
+Q_SIGNALS:
+    void willChange();
+    void changed();
+
+    void dashboardChanged();
+    void isRefreshingChanged();
+    void errorMessageChanged();
+    void profilesChanged();
+    void codexPathChanged();
+    void refreshIntervalMinutesChanged();
+    void launchAtLoginEnabledChanged();
+    void usageWeekOffsetChanged();
+
+    // A refresh that started has ended, whether it published a dashboard or not.
+    void refreshFinished();
+
+private:
+    template <class T> void assign(T& member, T value, void (AppModel::*changedSignal)());
+    void setDashboard(std::optional<CodexDashboardSnapshot> dashboard);
+    void setIsRefreshing(bool refreshing);
+    void setErrorMessage(std::optional<QString> message);
+    void setLaunchAtLoginEnabled(bool enabled);
+    void setUsageWeekOffset(qint64 offset);
+    void assignProfiles(QList<CodexAccountProfile> profiles);
+    void assignCodexPath(QString path);
+
+    qint64 clampedWeekOffset(const CodexDashboardSnapshot& dashboard, qint64 offset) const;
+    void finishRefresh(const QList<CodexAccountProfile>& profiles,
+                       const QHash<QString, AccountRefreshOutcome>& outcomes,
+                       const QHash<QString, CodexAccountSnapshot>& previousById);
+    void endRefresh();
+
+    const Clock& m_clock;
+    WaitTimerFactory m_waitTimers;
+    LoginItem m_loginItem;
+
+    std::optional<CodexDashboardSnapshot> m_dashboard;
+    bool m_isRefreshing = false;
+    std::optional<QString> m_errorMessage;
+    QList<CodexAccountProfile> m_profiles;
+    QString m_codexPath;
+    qint64 m_refreshIntervalMinutes = 0;
+    bool m_launchAtLoginEnabled = false;
+    qint64 m_usageWeekOffset = 0;
+    std::unique_ptr<MonitoringLoop> m_monitoring;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// Launch at login as an XDG autostart entry, $XDG_CONFIG_HOME/autostart/meterly.desktop. Only an
+// entry that the session would start counts as on.
+
+#include "Expected.h"
+
+#include <QString>
+
+#include <variant>
+
+class LoginItem {
+public:
+    // `executablePath` is the absolute path the entry starts.
+    explicit LoginItem(QString executablePath);
+
+    static QString entryPath();
+
+    // The entry exists and neither hides itself nor is switched off for GNOME.
+    bool isEnabled() const;
+    // Writes the entry whole under a temporary name and renames it into place.
+    Expected<std::monostate, QString> registerItem() const;
+    // Removes the entry; succeeds when there is none.
+    Expected<std::monostate, QString> unregisterItem() const;
+
+private:
+    QString m_executablePath;
+};

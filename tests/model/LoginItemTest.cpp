@@ -1,0 +1,107 @@
+// Launch at login through the XDG autostart entry.
+
+#include "LoginItem.h"
+#include "AppModel.h"
+#include "ModelTestSupport.h"
+#include "TempConfigHome.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString readEntry()
+{
+    QFile file(LoginItem::entryPath());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void writeEntry(const QByteArray& text)
+{
+    QFile file(LoginItem::entryPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+class ModelLoginItem : public ::testing::Test {
+protected:
+    TempConfigHome m_home;
+    FixedClock m_clock{kTestNow};
+    ManualWaitTimers m_timers;
+};
+
+TEST_F(ModelLoginItem, SwitchingOnWritesTheEntryThatTheNextStartReadsBackAndOffRemovesIt)
+{
+    AppModel model(m_clock, m_timers.factory());
+    ASSERT_EQ(LoginItem::entryPath(), m_home.configHome() + "/autostart/meterly.desktop");
+
+    model.setLaunchAtLogin(true);
+
+    EXPECT_TRUE(model.launchAtLoginEnabled());
+    const QString entry = readEntry();
+    EXPECT_TRUE(entry.startsWith("[Desktop Entry]\n"));
+    EXPECT_TRUE(entry.contains("\nExec=\"" + QCoreApplication::applicationFilePath() + "\"\n"));
+    EXPECT_TRUE(entry.contains("\nX-GNOME-Autostart-Delay="));
+    EXPECT_TRUE(entry.contains("\nX-LXQt-Need-Tray=true\n"));
+    EXPECT_TRUE(AppModel(m_clock, m_timers.factory()).launchAtLoginEnabled());
+
+    model.setLaunchAtLogin(false);
+
+    EXPECT_FALSE(model.launchAtLoginEnabled());
+    EXPECT_FALSE(QFile::exists(LoginItem::entryPath()));
+    EXPECT_FALSE(model.errorMessage());
+    EXPECT_FALSE(AppModel(m_clock, m_timers.factory()).launchAtLoginEnabled());
+}
+
+TEST_F(ModelLoginItem, OnlyAnEntryTheSessionWouldStartCountsAsOn)
+{
+    const LoginItem item(QStringLiteral("/usr/bin/meterly"));
+    const struct {
+        QByteArray text;
+        bool enabled;
+    } cases[] = {
+        {"[Desktop Entry]\nType=Application\nExec=meterly\n", true},
+        {"[Desktop Entry]\nExec=meterly\nHidden=true\n", false},
+        {"[Desktop Entry]\nExec=meterly\nHidden = true\n", false},
+        {"[Desktop Entry]\nExec=meterly\nHidden=false\n", true},
+        {"[Desktop Entry]\nExec=meterly\nX-GNOME-Autostart-enabled=false\n", false},
+        {"[Desktop Entry]\nExec=meterly\n[Desktop Action quit]\nHidden=true\n", true},
+        {"[Desktop Entry]\n# Hidden=true\n", true},
+    };
+    QDir().mkpath(m_home.configHome() + "/autostart");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        writeEntry(c.text);
+        EXPECT_EQ(item.isEnabled(), c.enabled);
+    }
+    QFile::remove(LoginItem::entryPath());
+    EXPECT_FALSE(item.isEnabled());
+}
+
+TEST_F(ModelLoginItem, ExecQuotesAnyPathSoItStartsExactlyThatProgram)
+{
+    const LoginItem item(QStringLiteral("/opt/my apps/a\"b$c\\d`e%f/meterly"));
+    ASSERT_TRUE(item.registerItem());
+    EXPECT_TRUE(readEntry().contains(
+        QStringLiteral("\nExec=\"/opt/my apps/a\\\\\"b\\\\$c\\\\\\\\d\\\\`e%%f/meterly\"\n")));
+}
+
+TEST_F(ModelLoginItem, AFailedRegistrationIsReportedAndTheSwitchShowsTheRealState)
+{
+    // A file where the autostart folder belongs makes the entry impossible to write.
+    QFile blocker(m_home.configHome() + "/autostart");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    AppModel model(m_clock, m_timers.factory());
+
+    model.setLaunchAtLogin(true);
+
+    ASSERT_TRUE(model.errorMessage());
+    EXPECT_TRUE(model.errorMessage()->startsWith(AppModel::kLaunchAtLoginFailedPrefix));
+    EXPECT_GT(model.errorMessage()->size(), AppModel::kLaunchAtLoginFailedPrefix.size());
+    EXPECT_FALSE(model.launchAtLoginEnabled());
+}
+
+} // namespace
