@@ -48,6 +48,50 @@ QByteArray entryText(const QString& executablePath)
     return text.toUtf8();
 }
 
+// The program an Exec value starts: its first argument, unescaped and unquoted.
+QString execProgram(const QString& value)
+{
+    QString unescaped;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c != QLatin1Char('\\') || i + 1 == value.size()) {
+            unescaped += c;
+            continue;
+        }
+        const QChar next = value.at(++i);
+        unescaped += next == u'n'   ? QChar(u'\n')
+                     : next == u't' ? QChar(u'\t')
+                     : next == u'r' ? QChar(u'\r')
+                                    : next;
+    }
+    QString program;
+    bool quoted = false;
+    for (qsizetype i = 0; i < unescaped.size(); ++i) {
+        const QChar c = unescaped.at(i);
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (quoted && c == QLatin1Char('\\') && i + 1 < unescaped.size())
+            program += unescaped.at(++i);
+        else if (!quoted && c.isSpace())
+            break;
+        else
+            program += c;
+    }
+    return program.replace(QStringLiteral("%%"), QStringLiteral("%"));
+}
+
+// A login item whose program was removed or moved would start nothing.
+bool startsAnExistingProgram(const QString& execValue)
+{
+    const QString program = execProgram(execValue);
+    if (program.isEmpty())
+        return false;
+    if (!program.contains(QLatin1Char('/')))
+        return !QStandardPaths::findExecutable(program).isEmpty();
+    const QFileInfo info(program);
+    return info.isFile() && info.isExecutable();
+}
+
 } // namespace
 
 LoginItem::LoginItem(QString executablePath)
@@ -68,6 +112,7 @@ bool LoginItem::isEnabled() const
         return false;
     bool inMainGroup = false;
     bool enabled = true;
+    QString exec;
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
         if (line.startsWith(QLatin1Char('['))) {
@@ -83,8 +128,10 @@ bool LoginItem::isEnabled() const
             enabled = enabled && value != QLatin1String("true");
         else if (key == QLatin1String("X-GNOME-Autostart-enabled"))
             enabled = enabled && value != QLatin1String("false");
+        else if (key == QLatin1String("Exec"))
+            exec = value;
     }
-    return enabled;
+    return enabled && startsAnExistingProgram(exec);
 }
 
 Expected<std::monostate, QString> LoginItem::registerItem() const

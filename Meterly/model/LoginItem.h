@@ -15,7 +15,8 @@ public:
 
     static QString entryPath();
 
-    // The entry exists and neither hides itself nor is switched off for GNOME.
+    // The entry exists, neither hides itself nor is switched off for GNOME, and the program it
+    // starts is still there.
     bool isEnabled() const;
     // Writes the entry whole under a temporary name and renames it into place.
     Expected<std::monostate, QString> registerItem() const;

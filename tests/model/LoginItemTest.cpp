@@ -62,13 +62,17 @@ TEST_F(ModelLoginItem, OnlyAnEntryTheSessionWouldStartCountsAsOn)
         QByteArray text;
         bool enabled;
     } cases[] = {
-        {"[Desktop Entry]\nType=Application\nExec=meterly\n", true},
-        {"[Desktop Entry]\nExec=meterly\nHidden=true\n", false},
-        {"[Desktop Entry]\nExec=meterly\nHidden = true\n", false},
-        {"[Desktop Entry]\nExec=meterly\nHidden=false\n", true},
-        {"[Desktop Entry]\nExec=meterly\nX-GNOME-Autostart-enabled=false\n", false},
-        {"[Desktop Entry]\nExec=meterly\n[Desktop Action quit]\nHidden=true\n", true},
-        {"[Desktop Entry]\n# Hidden=true\n", true},
+        {"[Desktop Entry]\nType=Application\nExec=sh\n", true},
+        {"[Desktop Entry]\nExec=sh\nHidden=true\n", false},
+        {"[Desktop Entry]\nExec=sh\nHidden = true\n", false},
+        {"[Desktop Entry]\nExec=sh\nHidden=false\n", true},
+        {"[Desktop Entry]\nExec=sh\nX-GNOME-Autostart-enabled=false\n", false},
+        {"[Desktop Entry]\nExec=sh\n[Desktop Action quit]\nHidden=true\n", true},
+        {"[Desktop Entry]\nExec=\"/bin/sh\" -c true\n# Hidden=true\n", true},
+        // A removed or moved program leaves the switch off.
+        {"[Desktop Entry]\nExec=\"/nonexistent/meterly\"\n", false},
+        {"[Desktop Entry]\nExec=no-such-program-for-meterly\n", false},
+        {"[Desktop Entry]\nType=Application\n", false},
     };
     QDir().mkpath(m_home.configHome() + "/autostart");
     for (const auto& c : cases) {
@@ -86,6 +90,14 @@ TEST_F(ModelLoginItem, ExecQuotesAnyPathSoItStartsExactlyThatProgram)
     ASSERT_TRUE(item.registerItem());
     EXPECT_TRUE(readEntry().contains(
         QStringLiteral("\nExec=\"/opt/my apps/a\\\\\"b\\\\$c\\\\\\\\d\\\\`e%%f/meterly\"\n")));
+
+    // The same odd path, when it names a real program, reads back as on.
+    const QString folder = m_home.home() + QStringLiteral("/my apps/a\"b$c\\d`e%f");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/true"), folder + QStringLiteral("/meterly")));
+    const LoginItem real(folder + QStringLiteral("/meterly"));
+    ASSERT_TRUE(real.registerItem());
+    EXPECT_TRUE(real.isEnabled());
 }
 
 TEST_F(ModelLoginItem, AFailedRegistrationIsReportedAndTheSwitchShowsTheRealState)
