@@ -1,7 +1,7 @@
 #include "CodexUsageWeek.h"
 
-#include "Instant.h"
 #include "IcuText.h"
+#include "Instant.h"
 
 #include <QHash>
 #include <QStringList>
@@ -66,8 +66,8 @@ std::optional<double> startOfWeek(const icu::Calendar& calendar, double instant)
     return timeOf(*cal);
 }
 
-std::optional<double> adding(const icu::Calendar& calendar, double instant, UCalendarDateFields field,
-                             qint64 amount)
+std::optional<double> adding(const icu::Calendar& calendar, double instant,
+                             UCalendarDateFields field, qint64 amount)
 {
     CalendarPtr cal = calendarAt(calendar, instant);
     if (!cal)
@@ -184,8 +184,7 @@ std::optional<CodexUsageWeek> usageWeek(const CodexUsageSnapshot& usage, qint64 
     return week;
 }
 
-qint64 oldestWeekOffset(const CodexUsageSnapshot& usage, const icu::Calendar& calendar,
-                        double now)
+qint64 oldestWeekOffset(const CodexUsageSnapshot& usage, const icu::Calendar& calendar, double now)
 {
     const auto currentWeekStart = startOfWeek(calendar, now);
     if (!currentWeekStart)

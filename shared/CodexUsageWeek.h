@@ -46,8 +46,7 @@ std::optional<CodexUsageWeek> usageWeek(const CodexUsageSnapshot& usage, qint64 
 std::optional<CodexUsageWeek> usageWeek(const CodexDashboardSnapshot& dashboard, qint64 offset,
                                         const icu::Calendar& calendar, double now);
 
-qint64 oldestWeekOffset(const CodexUsageSnapshot& usage, const icu::Calendar& calendar,
-                        double now);
+qint64 oldestWeekOffset(const CodexUsageSnapshot& usage, const icu::Calendar& calendar, double now);
 std::optional<qint64> oldestWeekOffset(const CodexAccountSnapshot& account,
                                        const icu::Calendar& calendar, double now);
 qint64 oldestWeekOffset(const CodexDashboardSnapshot& dashboard, const icu::Calendar& calendar,

@@ -14,8 +14,14 @@ inline double instantFromUnixSeconds(qint64 unixSeconds)
 {
     return double(unixSeconds) - kReferenceDateUnixSeconds;
 }
-inline UDate instantToUDate(double instant) { return (instant + kReferenceDateUnixSeconds) * 1000.0; }
-inline double instantFromUDate(UDate date) { return date / 1000.0 - kReferenceDateUnixSeconds; }
+inline UDate instantToUDate(double instant)
+{
+    return (instant + kReferenceDateUnixSeconds) * 1000.0;
+}
+inline double instantFromUDate(UDate date)
+{
+    return date / 1000.0 - kReferenceDateUnixSeconds;
+}
 
 QDateTime instantToDateTime(double instant);
 

@@ -17,7 +17,10 @@
 
 class JsonDecodeFailure {
 public:
-    explicit JsonDecodeFailure(QString problem) : m_problem(std::move(problem)) {}
+    explicit JsonDecodeFailure(QString problem)
+        : m_problem(std::move(problem))
+    {
+    }
     void enter(const QString& segment);
     QString message() const;
 
@@ -57,8 +60,8 @@ QList<T> objectList(const QJsonArray& array, QLatin1StringView key, F&& decodeEl
     QList<T> result;
     result.reserve(array.size());
     for (qsizetype i = 0; i < array.size(); ++i) {
-        const QString segment = QString(key) + QLatin1Char('[') + QString::number(i) +
-                                QLatin1Char(']');
+        const QString segment =
+            QString(key) + QLatin1Char('[') + QString::number(i) + QLatin1Char(']');
         result.append(nested(segment, [&] {
             if (!array.at(i).isObject())
                 throw JsonDecodeFailure(QStringLiteral("expected an object"));

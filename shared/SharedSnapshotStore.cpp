@@ -7,7 +7,10 @@
 
 #include <algorithm>
 
-QString SharedSnapshotStore::groupIdentifier() { return QStringLiteral(METERLY_APP_GROUP); }
+QString SharedSnapshotStore::groupIdentifier()
+{
+    return QStringLiteral(METERLY_APP_GROUP);
+}
 
 namespace {
 
@@ -56,8 +59,12 @@ std::optional<CodexDashboardSnapshot> SharedSnapshotStore::loadDashboard()
     const auto limits = decodeLimitSnapshot(legacy.toByteArray());
     if (!limits)
         return std::nullopt;
-    CodexAccountSnapshot account{CodexAccountProfile::kDefaultId, QStringLiteral("Default"),
-                                 std::nullopt, limits.value(), std::nullopt, std::nullopt};
+    CodexAccountSnapshot account{CodexAccountProfile::kDefaultId,
+                                 QStringLiteral("Default"),
+                                 std::nullopt,
+                                 limits.value(),
+                                 std::nullopt,
+                                 std::nullopt};
     return CodexDashboardSnapshot{limits->fetchedAt, {account}};
 }
 

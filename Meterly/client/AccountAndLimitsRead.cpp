@@ -15,7 +15,8 @@ struct Progress {
     std::optional<CodexLimitSnapshot> limits;
 };
 
-ReplyStep<FetchedAccount> handleReply(Progress& progress, qint64 id, const QJsonObject& reply) {
+ReplyStep<FetchedAccount> handleReply(Progress& progress, qint64 id, const QJsonObject& reply)
+{
     if (id != kAccountId && id != kRateLimitsId)
         return std::optional<FetchedAccount>();
     if (const auto failure = replyErrorText(reply, QStringLiteral("Unknown app-server error"))) {
@@ -42,7 +43,8 @@ ReplyStep<FetchedAccount> handleReply(Progress& progress, qint64 id, const QJson
 
 } // namespace
 
-SessionRead<FetchedAccount> readAccountAndLimits() {
+SessionRead<FetchedAccount> readAccountAndLimits()
+{
     QList<AppServerMessage> messages = handshakeMessages();
     messages.append({QStringLiteral("account/read"), kAccountId,
                      QJsonObject{{QStringLiteral("refreshToken"), false}}});

@@ -6,27 +6,32 @@ namespace {
 
 using namespace json;
 
-QLatin1StringView key(const char* name) {
+QLatin1StringView key(const char* name)
+{
     return QLatin1StringView(name);
 }
 
-AccountIdentity accountIdentityFrom(const QJsonObject& o) {
+AccountIdentity accountIdentityFrom(const QJsonObject& o)
+{
     return {optionalString(o, key("email")), optionalString(o, key("planType"))};
 }
 
-RateLimitWindow rateLimitWindowFrom(const QJsonObject& o) {
+RateLimitWindow rateLimitWindowFrom(const QJsonObject& o)
+{
     return {requiredInteger(o, key("usedPercent")), optionalInteger(o, key("windowDurationMins")),
             optionalInteger(o, key("resetsAt"))};
 }
 
-std::optional<RateLimitWindow> optionalWindow(const QJsonObject& o, const char* name) {
+std::optional<RateLimitWindow> optionalWindow(const QJsonObject& o, const char* name)
+{
     const auto window = optionalObject(o, key(name));
     if (!window)
         return std::nullopt;
     return nested(QString::fromLatin1(name), [&] { return rateLimitWindowFrom(*window); });
 }
 
-RateLimitSnapshot rateLimitSnapshotFrom(const QJsonObject& o) {
+RateLimitSnapshot rateLimitSnapshotFrom(const QJsonObject& o)
+{
     std::optional<CreditsSnapshot> credits;
     if (const auto object = optionalObject(o, key("credits")))
         credits = nested(QStringLiteral("credits"),
@@ -36,12 +41,14 @@ RateLimitSnapshot rateLimitSnapshotFrom(const QJsonObject& o) {
             optionalWindow(o, "secondary"),     credits};
 }
 
-ResetCreditPayload resetCreditFrom(const QJsonObject& o) {
+ResetCreditPayload resetCreditFrom(const QJsonObject& o)
+{
     return {requiredString(o, key("id")), requiredString(o, key("status")),
             optionalInteger(o, key("expiresAt")), optionalString(o, key("title"))};
 }
 
-ResetCreditSummary resetCreditSummaryFrom(const QJsonObject& o) {
+ResetCreditSummary resetCreditSummaryFrom(const QJsonObject& o)
+{
     const qint64 availableCount = requiredInteger(o, key("availableCount"));
     QList<ResetCreditPayload> credits;
     if (const auto array = optionalArray(o, key("credits")))
@@ -49,7 +56,8 @@ ResetCreditSummary resetCreditSummaryFrom(const QJsonObject& o) {
     return {availableCount, credits};
 }
 
-RateLimitResult rateLimitResultFrom(const QJsonObject& o) {
+RateLimitResult rateLimitResultFrom(const QJsonObject& o)
+{
     RateLimitResult result;
     const QJsonObject rateLimits = requiredObject(o, key("rateLimits"));
     result.rateLimits =
@@ -73,14 +81,16 @@ RateLimitResult rateLimitResultFrom(const QJsonObject& o) {
 }
 
 // The envelope's "result", decoded by `decode`.
-template <class F> auto resultOf(const QJsonObject& reply, F&& decode) {
+template <class F> auto resultOf(const QJsonObject& reply, F&& decode)
+{
     const QJsonObject result = requiredObject(reply, key("result"));
     return nested(QStringLiteral("result"), [&] { return decode(result); });
 }
 
 } // namespace
 
-Expected<AccountResult, QString> decodeAccountReply(const QJsonObject& reply) {
+Expected<AccountResult, QString> decodeAccountReply(const QJsonObject& reply)
+{
     return decodeJson([&] {
         return resultOf(reply, [](const QJsonObject& result) {
             std::optional<AccountIdentity> account;
@@ -92,7 +102,8 @@ Expected<AccountResult, QString> decodeAccountReply(const QJsonObject& reply) {
     });
 }
 
-Expected<RateLimitResult, QString> decodeRateLimitReply(const QJsonObject& reply) {
+Expected<RateLimitResult, QString> decodeRateLimitReply(const QJsonObject& reply)
+{
     return decodeJson([&] {
         requiredInteger(reply, key("id"));
         return resultOf(reply, rateLimitResultFrom);

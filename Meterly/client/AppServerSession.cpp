@@ -11,14 +11,16 @@
 #include <algorithm>
 #include <utility>
 
-QByteArray AppServerMessage::toLine() const {
+QByteArray AppServerMessage::toLine() const
+{
     QJsonObject object{{QStringLiteral("method"), method}, {QStringLiteral("params"), params}};
     if (id)
         object.insert(QStringLiteral("id"), *id);
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
-QList<AppServerMessage> handshakeMessages() {
+QList<AppServerMessage> handshakeMessages()
+{
     const QJsonObject clientInfo{{QStringLiteral("name"), QStringLiteral("meterly_widget")},
                                  {QStringLiteral("title"), QStringLiteral("Meterly Widget")},
                                  {QStringLiteral("version"), QStringLiteral("1.0.0")}};
@@ -28,7 +30,8 @@ QList<AppServerMessage> handshakeMessages() {
     };
 }
 
-std::optional<QString> replyErrorText(const QJsonObject& reply, const QString& fallback) {
+std::optional<QString> replyErrorText(const QJsonObject& reply, const QString& fallback)
+{
     const QJsonValue error = reply.value(QLatin1String("error"));
     if (!error.isObject())
         return std::nullopt;
@@ -38,16 +41,20 @@ std::optional<QString> replyErrorText(const QJsonObject& reply, const QString& f
 
 AppServerSession::AppServerSession(QString executablePath, std::optional<QString> codexHome)
     : m_executablePath(std::move(executablePath))
-    , m_codexHome(std::move(codexHome)) {}
+    , m_codexHome(std::move(codexHome))
+{
+}
 
 Expected<std::shared_ptr<AppServerSession>, CodexAppServerError>
-prepareSession(const QString& executablePath, const std::optional<QString>& codexHome) {
+prepareSession(const QString& executablePath, const std::optional<QString>& codexHome)
+{
     if (codexHome && !QFileInfo::exists(*codexHome))
         return unexpected(CodexAppServerError::invalidProfileHome(*codexHome));
     return std::make_shared<AppServerSession>(executablePath, codexHome);
 }
 
-std::function<void()> AppServerSession::guarded(void (AppServerSession::*step)()) {
+std::function<void()> AppServerSession::guarded(void (AppServerSession::*step)())
+{
     return [weak = weak_from_this(), step] {
         // The strong reference keeps the session alive until the step returns, even when the
         // step ends the conversation.
@@ -58,7 +65,8 @@ std::function<void()> AppServerSession::guarded(void (AppServerSession::*step)()
 
 void AppServerSession::run(const QList<AppServerMessage>& messages, ReplyHandler handleReply,
                            QString closedEarlyText, std::chrono::milliseconds timeout,
-                           QObject* context, Done done) {
+                           QObject* context, Done done)
+{
     Q_ASSERT(context);
     Q_ASSERT(!m_conversing && !m_self);
     m_self = shared_from_this();
@@ -81,7 +89,8 @@ void AppServerSession::run(const QList<AppServerMessage>& messages, ReplyHandler
     launch();
 }
 
-void AppServerSession::launch() {
+void AppServerSession::launch()
+{
     auto* process = new QProcess;
     // An absolute program is started as named; a bare name would be looked up on PATH.
     process->setProgram(m_executablePath.isEmpty()
@@ -113,7 +122,8 @@ void AppServerSession::launch() {
     process->start();
 }
 
-void AppServerSession::writeRequests() {
+void AppServerSession::writeRequests()
+{
     // The whole batch goes out before any reply is read; the server answers in its own order.
     for (const QByteArray& line : std::as_const(m_requestLines)) {
         if (!m_conversing)
@@ -125,12 +135,14 @@ void AppServerSession::writeRequests() {
     }
 }
 
-void AppServerSession::readStandardOutput() {
+void AppServerSession::readStandardOutput()
+{
     m_standardOutput += m_process->readAllStandardOutput();
     takeCompleteLines();
 }
 
-void AppServerSession::readStandardError() {
+void AppServerSession::readStandardError()
+{
     // Drained as it arrives so that a chatty child never blocks on a full pipe; only the end is
     // kept, cut at a character boundary so that the kept text stays valid UTF-8.
     m_standardError += m_process->readAllStandardError();
@@ -142,7 +154,8 @@ void AppServerSession::readStandardError() {
     m_standardError.remove(0, cut);
 }
 
-void AppServerSession::takeCompleteLines() {
+void AppServerSession::takeCompleteLines()
+{
     qsizetype lineStart = 0;
     qsizetype lineEnd = -1;
     while (m_conversing && (lineEnd = m_standardOutput.indexOf('\n', m_searchFrom)) >= 0) {
@@ -159,7 +172,8 @@ void AppServerSession::takeCompleteLines() {
             QStringLiteral("a reply line is longer than %1 MiB").arg(kLongestReplyLine >> 20)));
 }
 
-void AppServerSession::handleLine(const QByteArray& line) {
+void AppServerSession::handleLine(const QByteArray& line)
+{
     const bool blank = std::all_of(line.cbegin(), line.cend(),
                                    [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
     if (blank || !line.isValidUtf8())
@@ -185,7 +199,8 @@ void AppServerSession::handleLine(const QByteArray& line) {
         finish(std::nullopt);
 }
 
-void AppServerSession::onProcessError(QProcess::ProcessError error) {
+void AppServerSession::onProcessError(QProcess::ProcessError error)
+{
     switch (error) {
     case QProcess::FailedToStart:
         finish(CodexAppServerError::launchFailed(m_process->errorString()));
@@ -204,7 +219,8 @@ void AppServerSession::onProcessError(QProcess::ProcessError error) {
     }
 }
 
-void AppServerSession::onProcessExited() {
+void AppServerSession::onProcessExited()
+{
     // What the child wrote last may still be unread; a final line may lack its line feed.
     readStandardOutput();
     if (m_conversing && !m_standardOutput.isEmpty())
@@ -218,14 +234,16 @@ void AppServerSession::onProcessExited() {
     finish(CodexAppServerError::server(message.isEmpty() ? m_closedEarlyText : message));
 }
 
-void AppServerSession::stop() {
+void AppServerSession::stop()
+{
     if (m_conversing)
         finish(ReadCancelled{});
     else
         terminateChild();
 }
 
-void AppServerSession::finish(std::optional<ReadFailure> failure) {
+void AppServerSession::finish(std::optional<ReadFailure> failure)
+{
     if (!m_conversing)
         return;
     const Done done = endConversation();
@@ -236,14 +254,16 @@ void AppServerSession::finish(std::optional<ReadFailure> failure) {
     m_self.reset();
 }
 
-void AppServerSession::abandon() {
+void AppServerSession::abandon()
+{
     if (!m_conversing)
         return;
     endConversation();
     m_self.reset();
 }
 
-AppServerSession::Done AppServerSession::endConversation() {
+AppServerSession::Done AppServerSession::endConversation()
+{
     m_conversing = false;
     terminateChild();
     QObject::disconnect(m_contextDestroyed);
@@ -254,7 +274,8 @@ AppServerSession::Done AppServerSession::endConversation() {
     return std::exchange(m_done, nullptr);
 }
 
-void AppServerSession::terminateChild() {
+void AppServerSession::terminateChild()
+{
     QProcess* process = std::exchange(m_process, nullptr);
     if (!process)
         return;

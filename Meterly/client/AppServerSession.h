@@ -127,7 +127,8 @@ prepareSession(const QString& executablePath, const std::optional<QString>& code
 template <class T>
 void runWithDeadline(const std::shared_ptr<AppServerSession>& session,
                      std::chrono::milliseconds timeout, SessionRead<T> read, QObject* context,
-                     std::function<void(Expected<T, ReadFailure>)> done) {
+                     std::function<void(Expected<T, ReadFailure>)> done)
+{
     auto value = std::make_shared<std::optional<T>>();
     auto handleReply = [handle = std::move(read.handleReply),
                         value](qint64 id,

@@ -5,22 +5,28 @@
 #include "TokenUsageRead.h"
 
 ReadHandle::ReadHandle(std::shared_ptr<AppServerSession> session)
-    : m_session(std::move(session)) {}
+    : m_session(std::move(session))
+{
+}
 
-void ReadHandle::cancel() {
+void ReadHandle::cancel()
+{
     if (const auto session = m_session.lock())
         session->stop();
 }
 
 CodexAppServerClient::CodexAppServerClient(QString executablePath)
-    : m_executablePath(std::move(executablePath)) {}
+    : m_executablePath(std::move(executablePath))
+{
+}
 
 namespace {
 
 template <class T>
 ReadHandle startRead(const QString& executablePath, const CodexAccountProfile& profile,
                      std::chrono::milliseconds timeout, QObject* context, SessionRead<T> read,
-                     CodexAppServerClient::Completion<T> done) {
+                     CodexAppServerClient::Completion<T> done)
+{
     auto session = prepareSession(executablePath, profile.expandedCodexHome());
     if (!session) {
         QMetaObject::invokeMethod(
@@ -39,7 +45,8 @@ ReadHandle startRead(const QString& executablePath, const CodexAccountProfile& p
 
 ReadHandle CodexAppServerClient::fetchAccount(const CodexAccountProfile& profile,
                                               std::chrono::milliseconds timeout, QObject* context,
-                                              Completion<CodexAccountSnapshot> done) const {
+                                              Completion<CodexAccountSnapshot> done) const
+{
     auto toAccount = [id = profile.id, name = profile.name,
                       done = std::move(done)](Expected<FetchedAccount, ReadFailure> fetched) {
         if (!fetched) {
@@ -55,7 +62,8 @@ ReadHandle CodexAppServerClient::fetchAccount(const CodexAccountProfile& profile
 
 ReadHandle CodexAppServerClient::fetchUsage(const CodexAccountProfile& profile,
                                             std::chrono::milliseconds timeout, QObject* context,
-                                            Completion<CodexUsageSnapshot> done) const {
+                                            Completion<CodexUsageSnapshot> done) const
+{
     return startRead<CodexUsageSnapshot>(m_executablePath, profile, timeout, context, readUsage(),
                                          std::move(done));
 }

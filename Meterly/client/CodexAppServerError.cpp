@@ -1,28 +1,36 @@
 #include "CodexAppServerError.h"
 
-CodexAppServerError CodexAppServerError::launchFailed(QString description) {
+CodexAppServerError CodexAppServerError::launchFailed(QString description)
+{
     return {Kind::launchFailed, std::move(description)};
 }
-CodexAppServerError CodexAppServerError::server(QString message) {
+CodexAppServerError CodexAppServerError::server(QString message)
+{
     return {Kind::server, std::move(message)};
 }
-CodexAppServerError CodexAppServerError::invalidResponse(QString description) {
+CodexAppServerError CodexAppServerError::invalidResponse(QString description)
+{
     return {Kind::invalidResponse, std::move(description)};
 }
-CodexAppServerError CodexAppServerError::invalidProfileHome(QString path) {
+CodexAppServerError CodexAppServerError::invalidProfileHome(QString path)
+{
     return {Kind::invalidProfileHome, std::move(path)};
 }
-CodexAppServerError CodexAppServerError::executableNotFound() {
+CodexAppServerError CodexAppServerError::executableNotFound()
+{
     return {Kind::executableNotFound, {}};
 }
-CodexAppServerError CodexAppServerError::timedOut() {
+CodexAppServerError CodexAppServerError::timedOut()
+{
     return {Kind::timedOut, {}};
 }
-CodexAppServerError CodexAppServerError::noResponse() {
+CodexAppServerError CodexAppServerError::noResponse()
+{
     return {Kind::noResponse, {}};
 }
 
-QString CodexAppServerError::errorDescription() const {
+QString CodexAppServerError::errorDescription() const
+{
     switch (m_kind) {
     case Kind::launchFailed:
         return QStringLiteral("Could not start Codex: ") + m_payload;
@@ -42,17 +50,21 @@ QString CodexAppServerError::errorDescription() const {
     Q_UNREACHABLE();
 }
 
-bool CodexAppServerError::operator==(const CodexAppServerError& other) const {
+bool CodexAppServerError::operator==(const CodexAppServerError& other) const
+{
     // Only the first four cases carry a payload; the others keep theirs empty.
     return m_kind == other.m_kind && m_payload == other.m_payload;
 }
 
-QString describe(const ReadFailure& failure) {
+QString describe(const ReadFailure& failure)
+{
     struct Describer {
-        QString operator()(const CodexAppServerError& error) const {
+        QString operator()(const CodexAppServerError& error) const
+        {
             return error.errorDescription();
         }
-        QString operator()(const ReadCancelled&) const {
+        QString operator()(const ReadCancelled&) const
+        {
             return QStringLiteral("The read was cancelled.");
         }
         QString operator()(const RequestWriteFailed& failure) const { return failure.description; }

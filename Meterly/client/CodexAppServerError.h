@@ -33,7 +33,11 @@ public:
     bool operator==(const CodexAppServerError& other) const;
 
 private:
-    CodexAppServerError(Kind kind, QString payload) : m_kind(kind), m_payload(std::move(payload)) {}
+    CodexAppServerError(Kind kind, QString payload)
+        : m_kind(kind)
+        , m_payload(std::move(payload))
+    {
+    }
 
     Kind m_kind;
     QString m_payload;

@@ -6,7 +6,8 @@
 #include <QFileInfo>
 #include <algorithm>
 
-QStringList codexExecutableCandidates(const std::optional<QString>& configuredPath) {
+QStringList codexExecutableCandidates(const std::optional<QString>& configuredPath)
+{
     const QString home = QDir::homePath();
     QStringList candidates;
     if (configuredPath && !configuredPath->isEmpty())
@@ -32,7 +33,8 @@ QStringList codexExecutableCandidates(const std::optional<QString>& configuredPa
     return candidates;
 }
 
-std::optional<QString> findCodexExecutable(const std::optional<QString>& configuredPath) {
+std::optional<QString> findCodexExecutable(const std::optional<QString>& configuredPath)
+{
     const QStringList candidates = codexExecutableCandidates(configuredPath);
     const auto found =
         std::find_if(candidates.cbegin(), candidates.cend(), [](const QString& path) {

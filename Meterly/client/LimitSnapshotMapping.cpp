@@ -10,7 +10,8 @@ namespace {
 
 using LimitEntry = std::pair<QString, RateLimitSnapshot>;
 
-QList<LimitEntry> limitEntries(const RateLimitResult& result) {
+QList<LimitEntry> limitEntries(const RateLimitResult& result)
+{
     if (!result.rateLimitsByLimitId || result.rateLimitsByLimitId->isEmpty())
         return {{result.rateLimits.limitId.value_or(QStringLiteral("codex")), result.rateLimits}};
     QList<LimitEntry> entries = *result.rateLimitsByLimitId;
@@ -21,7 +22,8 @@ QList<LimitEntry> limitEntries(const RateLimitResult& result) {
 }
 
 CodexLimitWindow limitWindow(const QString& key, const QString& label, bool labelled,
-                             const RateLimitWindow& window) {
+                             const RateLimitWindow& window)
+{
     const QString base = windowBaseTitle(window.windowDurationMins);
     const qint64 idNumber = window.windowDurationMins.value_or(window.usedPercent);
     std::optional<double> resetsAt;
@@ -32,7 +34,8 @@ CodexLimitWindow limitWindow(const QString& key, const QString& label, bool labe
             std::clamp<qint64>(window.usedPercent, 0, 100), resetsAt, window.windowDurationMins};
 }
 
-QList<CodexLimitWindow> limitWindows(const QList<LimitEntry>& entries) {
+QList<CodexLimitWindow> limitWindows(const QList<LimitEntry>& entries)
+{
     const bool labelled = entries.size() >= 2;
     QList<CodexLimitWindow> windows;
     for (const auto& [key, snapshot] : entries) {
@@ -53,7 +56,8 @@ QList<CodexLimitWindow> limitWindows(const QList<LimitEntry>& entries) {
     return windows;
 }
 
-QList<CodexResetCredit> resetCredits(const RateLimitResult& result, double now) {
+QList<CodexResetCredit> resetCredits(const RateLimitResult& result, double now)
+{
     QList<ResetCreditPayload> kept;
     if (result.rateLimitResetCredits) {
         std::copy_if(result.rateLimitResetCredits->credits.cbegin(),
@@ -88,7 +92,8 @@ QList<CodexResetCredit> resetCredits(const RateLimitResult& result, double now) 
 
 } // namespace
 
-QString windowBaseTitle(std::optional<qint64> minutes) {
+QString windowBaseTitle(std::optional<qint64> minutes)
+{
     if (!minutes)
         return QStringLiteral("Current");
     const qint64 m = *minutes;
@@ -104,7 +109,8 @@ QString windowBaseTitle(std::optional<qint64> minutes) {
     return QString::number(m / 1440) + QStringLiteral("-day");
 }
 
-CodexLimitSnapshot makeLimitSnapshot(const RateLimitResult& result, double now) {
+CodexLimitSnapshot makeLimitSnapshot(const RateLimitResult& result, double now)
+{
     const QList<LimitEntry> entries = limitEntries(result);
     const RateLimitSnapshot& chosen = entries.constFirst().second;
     std::optional<QString> creditBalance;

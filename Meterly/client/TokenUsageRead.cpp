@@ -12,7 +12,8 @@ namespace {
 
 constexpr qint64 kUsageId = 1;
 
-ReplyStep<CodexUsageSnapshot> handleReply(qint64 id, const QJsonObject& reply) {
+ReplyStep<CodexUsageSnapshot> handleReply(qint64 id, const QJsonObject& reply)
+{
     if (id != kUsageId)
         return std::optional<CodexUsageSnapshot>();
     if (const auto failure = replyErrorText(reply, QStringLiteral("Usage is unavailable")))
@@ -25,7 +26,8 @@ ReplyStep<CodexUsageSnapshot> handleReply(qint64 id, const QJsonObject& reply) {
 
 } // namespace
 
-Expected<UsageResult, QString> decodeUsageReply(const QJsonObject& reply) {
+Expected<UsageResult, QString> decodeUsageReply(const QJsonObject& reply)
+{
     using namespace json;
     return decodeJson([&] {
         requiredInteger(reply, QLatin1StringView("id"));
@@ -43,7 +45,8 @@ Expected<UsageResult, QString> decodeUsageReply(const QJsonObject& reply) {
     });
 }
 
-CodexUsageSnapshot makeUsageSnapshot(const UsageResult& result, double now) {
+CodexUsageSnapshot makeUsageSnapshot(const UsageResult& result, double now)
+{
     QList<CodexUsageDay> days;
     QHash<QString, qsizetype> dayIndex;
     for (const CodexUsageDay& bucket : result.dailyUsageBuckets.value_or(QList<CodexUsageDay>())) {
@@ -62,7 +65,8 @@ CodexUsageSnapshot makeUsageSnapshot(const UsageResult& result, double now) {
     return {now, days, result.summary};
 }
 
-SessionRead<CodexUsageSnapshot> readUsage() {
+SessionRead<CodexUsageSnapshot> readUsage()
+{
     QList<AppServerMessage> messages = handshakeMessages();
     messages.append({QStringLiteral("account/usage/read"), kUsageId, QJsonValue()});
     return {messages, handleReply, QStringLiteral("App server closed before returning usage")};

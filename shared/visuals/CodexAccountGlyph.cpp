@@ -8,7 +8,8 @@
 
 namespace {
 
-QPainterPath circle(qreal size) {
+QPainterPath circle(qreal size)
+{
     QPainterPath path;
     path.addEllipse(QRectF(0, 0, size, size));
     return path;
@@ -18,18 +19,21 @@ QPainterPath circle(qreal size) {
 
 CodexAccountGlyph::CodexAccountGlyph(qreal size, QWidget* parent)
     : QWidget(parent)
-    , m_size(size) {
+    , m_size(size)
+{
     setObjectName(QStringLiteral("codexAccountGlyph"));
     setFixedSize(sizeHint());
     auto* glow = new ShadowLayer(this, {withOpacity(Palette::indigo(), 0.48), 0.3 * size, {}});
     glow->setShape(circle(size));
 }
 
-QSize CodexAccountGlyph::sizeHint() const {
+QSize CodexAccountGlyph::sizeHint() const
+{
     return QSizeF(m_size, m_size).toSize();
 }
 
-void CodexAccountGlyph::paintEvent(QPaintEvent*) {
+void CodexAccountGlyph::paintEvent(QPaintEvent*)
+{
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(circle(m_size), Palette::accentGradient());

@@ -9,7 +9,8 @@
 
 namespace {
 
-void paintAurora(QPainter& painter, const QRectF& area) {
+void paintAurora(QPainter& painter, const QRectF& area)
+{
     using namespace Palette;
     painter.fillRect(area, midnight());
     painter.fillRect(area, unitLinearGradient({0, 0}, {1, 1},
@@ -34,12 +35,14 @@ void paintAurora(QPainter& painter, const QRectF& area) {
 } // namespace
 
 CodexAuroraBackground::CodexAuroraBackground(QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+{
     setObjectName(QStringLiteral("codexAuroraBackground"));
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void CodexAuroraBackground::paintEvent(QPaintEvent*) {
+void CodexAuroraBackground::paintEvent(QPaintEvent*)
+{
     QPainter painter(this);
     // Several full-size gradients: draw them once per size and reuse the picture.
     const qreal scale = deviceScale(painter);

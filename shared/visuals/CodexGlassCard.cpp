@@ -8,7 +8,8 @@
 
 namespace {
 
-QPainterPath cardShape(const QRectF& rect, qreal radius) {
+QPainterPath cardShape(const QRectF& rect, qreal radius)
+{
     return continuousRoundedRect(rect, radius);
 }
 
@@ -17,16 +18,19 @@ QPainterPath cardShape(const QRectF& rect, qreal radius) {
 CodexGlassCard::CodexGlassCard(qreal cornerRadius, QWidget* parent)
     : QWidget(parent)
     , m_cornerRadius(cornerRadius)
-    , m_shadow(new ShadowLayer(this, {QColor::fromRgbF(0, 0, 0, 0.22f), 12, {0, 7}})) {
+    , m_shadow(new ShadowLayer(this, {QColor::fromRgbF(0, 0, 0, 0.22f), 12, {0, 7}}))
+{
     setObjectName(QStringLiteral("codexGlassCard"));
 }
 
-void CodexGlassCard::resizeEvent(QResizeEvent* event) {
+void CodexGlassCard::resizeEvent(QResizeEvent* event)
+{
     QWidget::resizeEvent(event);
     m_shadow->setShape(cardShape(rect(), m_cornerRadius));
 }
 
-void CodexGlassCard::paintEvent(QPaintEvent*) {
+void CodexGlassCard::paintEvent(QPaintEvent*)
+{
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     // Inset by half the outline so the centred stroke stays inside the widget.

@@ -17,7 +17,8 @@ struct SummaryTexts {
     QString firstLabel, firstValue, secondLabel, secondValue;
 };
 
-SummaryTexts summaryTexts(const CodexUsageWeek& week) {
+SummaryTexts summaryTexts(const CodexUsageWeek& week)
+{
     const auto tokens = [](qint64 count) {
         return formatTokenCount(count) + QStringLiteral(" TOKENS");
     };
@@ -37,13 +38,15 @@ SummaryTexts summaryTexts(const CodexUsageWeek& week) {
 class MetricDivider final : public QWidget {
 public:
     MetricDivider(bool compact, QWidget* parent)
-        : QWidget(parent) {
+        : QWidget(parent)
+    {
         const int padding = compact ? 8 : 12;
         setFixedSize(1 + 2 * padding, compact ? 22 : 27);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent*) override
+    {
         QPainter painter(this);
         painter.fillRect(QRect(width() / 2, 0, 1, height()), Palette::hairline());
     }
@@ -54,10 +57,13 @@ class SummaryStrip final : public QWidget {
 public:
     SummaryStrip(bool compact, QWidget* parent)
         : QWidget(parent)
-        , m_radius(compact ? 9 : 11) {}
+        , m_radius(compact ? 9 : 11)
+    {
+    }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent*) override
+    {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QPainterPath shape =
@@ -72,7 +78,8 @@ private:
 
 } // namespace
 
-bool prefersReducedMotion(const QWidget* widget) {
+bool prefersReducedMotion(const QWidget* widget)
+{
     return widget->style()->styleHint(QStyle::SH_Widget_Animation_Duration, nullptr, widget) <= 0;
 }
 
@@ -81,7 +88,8 @@ CodexUsagePulse::CodexUsagePulse(const CodexUsageSnapshot& usage, qint64 weekOff
     : QWidget(parent)
     , m_weekOffset(weekOffset)
     , m_style(style)
-    , m_clock(clock) {
+    , m_clock(clock)
+{
     setObjectName(QStringLiteral("codexUsagePulse"));
     const bool compact = style.compact;
     const bool horizontal = style.horizontal;
@@ -123,7 +131,8 @@ CodexUsagePulse::CodexUsagePulse(const CodexUsageSnapshot& usage, qint64 weekOff
     setUsage(usage, weekOffset);
 }
 
-void CodexUsagePulse::setUsage(const CodexUsageSnapshot& usage, qint64 weekOffset) {
+void CodexUsagePulse::setUsage(const CodexUsageSnapshot& usage, qint64 weekOffset)
+{
     const bool offsetChanged = weekOffset != m_weekOffset;
     m_weekOffset = weekOffset;
     const auto calendar = currentCalendar();
@@ -146,7 +155,8 @@ void CodexUsagePulse::setUsage(const CodexUsageSnapshot& usage, qint64 weekOffse
     }
 }
 
-void CodexUsagePulse::paintEvent(QPaintEvent*) {
+void CodexUsagePulse::paintEvent(QPaintEvent*)
+{
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath shape = continuousRoundedRect(

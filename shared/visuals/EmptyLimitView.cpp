@@ -16,12 +16,14 @@ namespace {
 class WaveformBadge final : public QWidget {
 public:
     explicit WaveformBadge(QWidget* parent)
-        : QWidget(parent) {
+        : QWidget(parent)
+    {
         setFixedSize(48, 48);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent*) override
+    {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
@@ -34,7 +36,8 @@ protected:
     }
 };
 
-QLabel* centredLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
+QLabel* centredLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+{
     QLabel* label = styledLabel(text, font, color, parent);
     label->setAlignment(Qt::AlignCenter);
     return label;
@@ -43,7 +46,8 @@ QLabel* centredLabel(const QString& text, const QFont& font, const QColor& color
 } // namespace
 
 EmptyLimitView::EmptyLimitView(const QString& message, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+{
     setObjectName(QStringLiteral("emptyLimitView"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 

@@ -4,15 +4,18 @@
 
 FittingLabel::FittingLabel(const QString& text, qreal minimumScale, QWidget* parent)
     : QLabel(text, parent)
-    , m_minimumScale(minimumScale) {
+    , m_minimumScale(minimumScale)
+{
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-QSize FittingLabel::minimumSizeHint() const {
+QSize FittingLabel::minimumSizeHint() const
+{
     return {0, QLabel::minimumSizeHint().height()};
 }
 
-void FittingLabel::paintEvent(QPaintEvent*) {
+void FittingLabel::paintEvent(QPaintEvent*)
+{
     QPainter painter(this);
     const QRect area = contentsRect();
     QFont font = this->font();

@@ -15,7 +15,8 @@ const QStringList kRoundedFamilies = {
     QStringLiteral("Comfortaa"),
 };
 
-const QString& textFamily() {
+const QString& textFamily()
+{
     static const QString family =
         chooseFontFamily(brandFontAvailable(), QFontDatabase::families(),
                          QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
@@ -24,13 +25,15 @@ const QString& textFamily() {
 
 } // namespace
 
-bool brandFontAvailable() {
+bool brandFontAvailable()
+{
     static const bool available = QFontDatabase::hasFamily(kBrandFamily);
     return available;
 }
 
 QString chooseFontFamily(bool brandAvailable, const QStringList& installedFamilies,
-                         const QString& systemFamily) {
+                         const QString& systemFamily)
+{
     if (brandAvailable)
         return kBrandFamily;
     for (const QString& rounded : kRoundedFamilies) {
@@ -44,34 +47,40 @@ QString chooseFontFamily(bool brandAvailable, const QStringList& installedFamili
     return systemFamily;
 }
 
-QFont codexFont(int pixelSize, QFont::Weight weight) {
+QFont codexFont(int pixelSize, QFont::Weight weight)
+{
     QFont font(textFamily());
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
     return font;
 }
 
-const QFont& titleFont() {
+const QFont& titleFont()
+{
     static const QFont font = codexFont(16, QFont::DemiBold);
     return font;
 }
 
-const QFont& bodyFont() {
+const QFont& bodyFont()
+{
     static const QFont font = codexFont(13, QFont::Medium);
     return font;
 }
 
-const QFont& captionFont() {
+const QFont& captionFont()
+{
     static const QFont font = codexFont(11, QFont::Medium);
     return font;
 }
 
-const QFont& microFont() {
+const QFont& microFont()
+{
     static const QFont font = codexFont(9, QFont::DemiBold);
     return font;
 }
 
-QFont tracked(QFont font, qreal spacing) {
+QFont tracked(QFont font, qreal spacing)
+{
     font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
     return font;
 }

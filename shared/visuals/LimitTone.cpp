@@ -5,14 +5,16 @@
 
 namespace {
 
-LimitTone fadingIn(const QColor& tone) {
+LimitTone fadingIn(const QColor& tone)
+{
     return {tone,
             unitLinearGradient({0, 0.5}, {1, 0.5}, {{0, withOpacity(tone, 0.72)}, {1, tone}})};
 }
 
 } // namespace
 
-LimitTone limitTone(qint64 remaining) {
+LimitTone limitTone(qint64 remaining)
+{
     static const LimitTone healthy{Palette::periwinkle(), Palette::accentGradient()};
     static const LimitTone low = fadingIn(Palette::amber());
     static const LimitTone critical = fadingIn(Palette::coral());

@@ -22,7 +22,8 @@ template <typename Formatter>
 using FormatterCache = std::map<std::string, std::unique_ptr<Formatter>>;
 
 template <typename Formatter, typename Make>
-Formatter* cached(FormatterCache<Formatter>& cache, const std::string& key, Make make) {
+Formatter* cached(FormatterCache<Formatter>& cache, const std::string& key, Make make)
+{
     auto found = cache.find(key);
     if (found == cache.end())
         found = cache.emplace(key, make()).first;
@@ -30,7 +31,8 @@ Formatter* cached(FormatterCache<Formatter>& cache, const std::string& key, Make
 }
 
 const icu::number::LocalizedNumberFormatter& numberFormatter(const icu::Locale& locale,
-                                                             int maxFractionDigits) {
+                                                             int maxFractionDigits)
+{
     thread_local FormatterCache<icu::number::LocalizedNumberFormatter> cache;
     const std::string key = std::string(locale.getName()) + '/' + char('0' + maxFractionDigits);
     return *cached(cache, key, [&] {
@@ -40,14 +42,16 @@ const icu::number::LocalizedNumberFormatter& numberFormatter(const icu::Locale& 
     });
 }
 
-QString formatNumber(double value, const icu::Locale& locale, int maxFractionDigits) {
+QString formatNumber(double value, const icu::Locale& locale, int maxFractionDigits)
+{
     UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString text =
         numberFormatter(locale, maxFractionDigits).formatDouble(value, status).toString(status);
     return U_SUCCESS(status) ? fromIcu(text) : QString();
 }
 
-QString formatDate(icu::DateFormat* format, double instant, const icu::Calendar& calendar) {
+QString formatDate(icu::DateFormat* format, double instant, const icu::Calendar& calendar)
+{
     if (!format)
         return {};
     format->setCalendar(calendar);
@@ -57,7 +61,8 @@ QString formatDate(icu::DateFormat* format, double instant, const icu::Calendar&
 }
 
 icu::DateFormat* styledFormat(const icu::Locale& locale, icu::DateFormat::EStyle dateStyle,
-                              icu::DateFormat::EStyle timeStyle) {
+                              icu::DateFormat::EStyle timeStyle)
+{
     thread_local FormatterCache<icu::DateFormat> cache;
     const std::string key = std::string(locale.getName()) + '/' + std::to_string(dateStyle) + '/' +
                             std::to_string(timeStyle);
@@ -67,7 +72,8 @@ icu::DateFormat* styledFormat(const icu::Locale& locale, icu::DateFormat::EStyle
     });
 }
 
-icu::DateFormat* monthDayFormat(const icu::Locale& locale) {
+icu::DateFormat* monthDayFormat(const icu::Locale& locale)
+{
     thread_local FormatterCache<icu::DateFormat> cache;
     return cached(cache, locale.getName(), [&]() -> std::unique_ptr<icu::DateFormat> {
         UErrorCode status = U_ZERO_ERROR;
@@ -81,7 +87,8 @@ icu::DateFormat* monthDayFormat(const icu::Locale& locale) {
     });
 }
 
-const icu::RelativeDateTimeFormatter* relativeFormatter(const icu::Locale& locale) {
+const icu::RelativeDateTimeFormatter* relativeFormatter(const icu::Locale& locale)
+{
     thread_local FormatterCache<icu::RelativeDateTimeFormatter> cache;
     return cached(cache, locale.getName(),
                   [&]() -> std::unique_ptr<icu::RelativeDateTimeFormatter> {
@@ -94,7 +101,8 @@ const icu::RelativeDateTimeFormatter* relativeFormatter(const icu::Locale& local
 
 } // namespace
 
-QString formatTokenCount(qint64 count, const icu::Locale& locale) {
+QString formatTokenCount(qint64 count, const icu::Locale& locale)
+{
     if (count < 1000)
         return integerText(std::max<qint64>(count, 0), locale);
     const auto [divisor, suffix] = count < 1'000'000       ? std::pair(1e3, QLatin1Char('K'))
@@ -107,7 +115,8 @@ QString formatTokenCount(qint64 count, const icu::Locale& locale) {
     return number + suffix;
 }
 
-QString integerText(qint64 value, const icu::Locale& locale) {
+QString integerText(qint64 value, const icu::Locale& locale)
+{
     UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString text =
         numberFormatter(locale, 0).formatInt(value, status).toString(status);
@@ -117,7 +126,8 @@ QString integerText(qint64 value, const icu::Locale& locale) {
 namespace {
 
 // The unit a distance in time is counted in, and its length in seconds.
-std::pair<URelativeDateTimeUnit, double> relativeUnit(double distance) {
+std::pair<URelativeDateTimeUnit, double> relativeUnit(double distance)
+{
     if (distance < 60)
         return {UDAT_REL_UNIT_SECOND, 1};
     if (distance < 3600)
@@ -129,7 +139,8 @@ std::pair<URelativeDateTimeUnit, double> relativeUnit(double distance) {
 
 } // namespace
 
-QString relativeTimeText(double instant, double now, const icu::Locale& locale) {
+QString relativeTimeText(double instant, double now, const icu::Locale& locale)
+{
     const icu::RelativeDateTimeFormatter* formatter = relativeFormatter(locale);
     if (!formatter)
         return {};
@@ -147,7 +158,8 @@ QString relativeTimeText(double instant, double now, const icu::Locale& locale) 
     return U_SUCCESS(status) ? fromIcu(text) : QString();
 }
 
-double secondsUntilRelativeTimeChanges(double instant, double now) {
+double secondsUntilRelativeTimeChanges(double instant, double now)
+{
     const double seconds = instant - now;
     if (std::abs(seconds) < 1)
         return seconds + 1;
@@ -159,23 +171,26 @@ double secondsUntilRelativeTimeChanges(double instant, double now) {
 }
 
 QString abbreviatedDateText(double instant, const icu::Calendar& calendar,
-                            const icu::Locale& locale) {
+                            const icu::Locale& locale)
+{
     return formatDate(styledFormat(locale, icu::DateFormat::kMedium, icu::DateFormat::kNone),
                       instant, calendar);
 }
 
-QString completeDateText(double instant, const icu::Calendar& calendar, const icu::Locale& locale) {
+QString completeDateText(double instant, const icu::Calendar& calendar, const icu::Locale& locale)
+{
     return formatDate(styledFormat(locale, icu::DateFormat::kFull, icu::DateFormat::kNone), instant,
                       calendar);
 }
 
 QString completeDateTimeText(double instant, const icu::Calendar& calendar,
-                             const icu::Locale& locale) {
+                             const icu::Locale& locale)
+{
     return formatDate(styledFormat(locale, icu::DateFormat::kFull, icu::DateFormat::kShort),
                       instant, calendar);
 }
 
-QString shortMonthDayText(double instant, const icu::Calendar& calendar,
-                          const icu::Locale& locale) {
+QString shortMonthDayText(double instant, const icu::Calendar& calendar, const icu::Locale& locale)
+{
     return formatDate(monthDayFormat(locale), instant, calendar);
 }

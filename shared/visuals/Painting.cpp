@@ -28,7 +28,8 @@ const std::array<CornerSegment, 5> kCorner{{
     {true, {{{0, 0.86840689}, {0, 1.08849323}, {0, kSmoothReach}}}},
 }};
 
-void addCorner(QPainterPath& path, const std::function<QPointF(QPointF)>& place) {
+void addCorner(QPainterPath& path, const std::function<QPointF(QPointF)>& place)
+{
     for (const CornerSegment& segment : kCorner) {
         if (segment.curve)
             path.cubicTo(place(segment.points[0]), place(segment.points[1]),
@@ -39,7 +40,8 @@ void addCorner(QPainterPath& path, const std::function<QPointF(QPointF)>& place)
 }
 
 // Three box blurs approximate a Gaussian of the same standard deviation.
-void boxBlurAlpha(QImage& image, int radius) {
+void boxBlurAlpha(QImage& image, int radius)
+{
     const int width = image.width();
     const int height = image.height();
     QList<uchar> line(std::max(width, height));
@@ -66,7 +68,8 @@ void boxBlurAlpha(QImage& image, int radius) {
     }
 }
 
-QString shadowKey(const QPainterPath& shape, const Shadow& shadow, qreal scale) {
+QString shadowKey(const QPainterPath& shape, const Shadow& shadow, qreal scale)
+{
     const QPointF origin = shape.boundingRect().topLeft();
     size_t hash = qHash(int(shape.fillRule()));
     for (int i = 0; i < shape.elementCount(); ++i) {
@@ -82,11 +85,13 @@ QString shadowKey(const QPainterPath& shape, const Shadow& shadow, qreal scale) 
         .arg(scale);
 }
 
-int shadowReach(qreal blurRadius) {
+int shadowReach(qreal blurRadius)
+{
     return qCeil(blurRadius * 1.5) + 1;
 }
 
-QPixmap renderShadow(const QPainterPath& shape, const Shadow& shadow, qreal scale) {
+QPixmap renderShadow(const QPainterPath& shape, const Shadow& shadow, qreal scale)
+{
     const QRectF bounds = shape.boundingRect();
     const int reach = shadowReach(shadow.blurRadius);
     const QSizeF logical = bounds.size() + QSizeF(2 * reach, 2 * reach);
@@ -124,7 +129,8 @@ QPixmap renderShadow(const QPainterPath& shape, const Shadow& shadow, qreal scal
 
 } // namespace
 
-QPainterPath continuousRoundedRect(const QRectF& rect, qreal radius) {
+QPainterPath continuousRoundedRect(const QRectF& rect, qreal radius)
+{
     QPainterPath path;
     const qreal shortSide = std::min(rect.width(), rect.height());
     if (radius <= 0 || shortSide <= 0) {
@@ -151,35 +157,41 @@ QPainterPath continuousRoundedRect(const QRectF& rect, qreal radius) {
     return path;
 }
 
-QPainterPath capsulePath(const QRectF& rect) {
+QPainterPath capsulePath(const QRectF& rect)
+{
     QPainterPath path;
     const qreal radius = std::min(rect.width(), rect.height()) / 2;
     path.addRoundedRect(rect, radius, radius);
     return path;
 }
 
-QLinearGradient unitLinearGradient(QPointF start, QPointF end, const QGradientStops& stops) {
+QLinearGradient unitLinearGradient(QPointF start, QPointF end, const QGradientStops& stops)
+{
     QLinearGradient gradient(start, end);
     gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
     gradient.setStops(stops);
     return gradient;
 }
 
-QColor withOpacity(QColor color, qreal opacity) {
+QColor withOpacity(QColor color, qreal opacity)
+{
     color.setAlphaF(float(color.alphaF() * opacity));
     return color;
 }
 
-qreal deviceScale(const QPainter& painter) {
+qreal deviceScale(const QPainter& painter)
+{
     const QTransform device = painter.deviceTransform();
     return std::max(std::hypot(device.m11(), device.m12()), 1.0);
 }
 
-void strokePath(QPainter& painter, const QPainterPath& path, const QBrush& brush, qreal width) {
+void strokePath(QPainter& painter, const QPainterPath& path, const QBrush& brush, qreal width)
+{
     painter.strokePath(path, QPen(brush, width));
 }
 
-void drawShadow(QPainter& painter, const QPainterPath& shape, const Shadow& shadow) {
+void drawShadow(QPainter& painter, const QPainterPath& shape, const Shadow& shadow)
+{
     if (shape.isEmpty() || shadow.color.alpha() == 0)
         return;
     const qreal scale = deviceScale(painter);

@@ -2,42 +2,50 @@
 
 namespace Palette {
 
-const QColor& indigo() {
+const QColor& indigo()
+{
     static const QColor color(104, 118, 242);
     return color;
 }
 
-const QColor& periwinkle() {
+const QColor& periwinkle()
+{
     static const QColor color(174, 190, 255);
     return color;
 }
 
-const QColor& midnight() {
+const QColor& midnight()
+{
     static const QColor color(7, 11, 35);
     return color;
 }
 
-const QColor& deepNavy() {
+const QColor& deepNavy()
+{
     static const QColor color(19, 27, 70);
     return color;
 }
 
-const QColor& amber() {
+const QColor& amber()
+{
     static const QColor color(255, 181, 112);
     return color;
 }
 
-const QColor& coral() {
+const QColor& coral()
+{
     static const QColor color(255, 91, 111);
     return color;
 }
 
-const QColor& textPrimary() {
+const QColor& textPrimary()
+{
     static const QColor color = QColor::fromRgbF(1, 1, 1, 0.96f);
     return color;
 }
 
-const QColor& textSecondary() {
+const QColor& textSecondary()
+{
     static const QColor color = [] {
         QColor c(218, 226, 255);
         c.setAlphaF(0.72f);
@@ -46,12 +54,14 @@ const QColor& textSecondary() {
     return color;
 }
 
-const QColor& hairline() {
+const QColor& hairline()
+{
     static const QColor color = QColor::fromRgbF(1, 1, 1, 0.12f);
     return color;
 }
 
-const QLinearGradient& accentGradient() {
+const QLinearGradient& accentGradient()
+{
     static const QLinearGradient gradient = [] {
         QLinearGradient g(0, 0.5, 1, 0.5);
         g.setCoordinateMode(QGradient::ObjectBoundingMode);

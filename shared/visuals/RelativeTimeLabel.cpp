@@ -12,7 +12,8 @@
 
 namespace {
 
-double bootSeconds() {
+double bootSeconds()
+{
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
@@ -22,35 +23,41 @@ double bootSeconds() {
 // changes next. Labels that are not shown are not scheduled, so nothing wakes the app then.
 class LiveTicker final : public QObject {
 public:
-    static LiveTicker* instance() {
+    static LiveTicker* instance()
+    {
         static QPointer<LiveTicker> ticker;
         if (!ticker && QCoreApplication::instance())
             ticker = new LiveTicker(QCoreApplication::instance());
         return ticker;
     }
 
-    void schedule(RelativeTimeLabel* label, double waitSeconds) {
+    void schedule(RelativeTimeLabel* label, double waitSeconds)
+    {
         m_due.insert(label, bootSeconds() + waitSeconds);
         rearm();
     }
 
-    void cancel(RelativeTimeLabel* label) {
+    void cancel(RelativeTimeLabel* label)
+    {
         if (m_due.remove(label))
             rearm();
     }
 
-    bool isScheduled(const RelativeTimeLabel* label) const {
+    bool isScheduled(const RelativeTimeLabel* label) const
+    {
         return m_due.contains(const_cast<RelativeTimeLabel*>(label));
     }
 
 private:
     explicit LiveTicker(QObject* parent)
         : QObject(parent)
-        , m_timer(new BootTimer(this)) {
+        , m_timer(new BootTimer(this))
+    {
         connect(m_timer, &BootTimer::timeout, this, &LiveTicker::fire);
     }
 
-    void rearm() {
+    void rearm()
+    {
         if (m_due.isEmpty()) {
             m_timer->stop();
             return;
@@ -62,7 +69,8 @@ private:
         m_timer->start(std::chrono::milliseconds(qint64(std::ceil(wait * 1000))));
     }
 
-    void fire() {
+    void fire()
+    {
         const double now = bootSeconds();
         QList<RelativeTimeLabel*> due;
         for (auto it = m_due.cbegin(); it != m_due.cend(); ++it) {
@@ -88,34 +96,40 @@ RelativeTimeLabel::RelativeTimeLabel(const QString& prefix, double instant, cons
     , m_prefix(prefix)
     , m_instant(instant)
     , m_clock(clock)
-    , m_live(updates == Updates::Live) {
+    , m_live(updates == Updates::Live)
+{
     setTextFormat(Qt::PlainText);
     refresh();
 }
 
-RelativeTimeLabel::~RelativeTimeLabel() {
+RelativeTimeLabel::~RelativeTimeLabel()
+{
     if (LiveTicker* ticker = LiveTicker::instance())
         ticker->cancel(this);
 }
 
-bool RelativeTimeLabel::isTicking() const {
+bool RelativeTimeLabel::isTicking() const
+{
     const LiveTicker* ticker = LiveTicker::instance();
     return ticker && ticker->isScheduled(this);
 }
 
-void RelativeTimeLabel::showEvent(QShowEvent* event) {
+void RelativeTimeLabel::showEvent(QShowEvent* event)
+{
     QLabel::showEvent(event);
     if (m_live)
         refresh();
 }
 
-void RelativeTimeLabel::hideEvent(QHideEvent* event) {
+void RelativeTimeLabel::hideEvent(QHideEvent* event)
+{
     QLabel::hideEvent(event);
     if (LiveTicker* ticker = LiveTicker::instance())
         ticker->cancel(this);
 }
 
-void RelativeTimeLabel::refresh() {
+void RelativeTimeLabel::refresh()
+{
     const double now = m_clock.now();
     const QString shown = m_prefix + relativeTimeText(m_instant, now);
     if (shown != text())

@@ -7,7 +7,8 @@
 ShadowLayer::ShadowLayer(QWidget* owner, const Shadow& shadow)
     : QWidget(owner->parentWidget())
     , m_owner(owner)
-    , m_shadow(shadow) {
+    , m_shadow(shadow)
+{
     setObjectName(QStringLiteral("shadowLayer"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
@@ -16,19 +17,22 @@ ShadowLayer::ShadowLayer(QWidget* owner, const Shadow& shadow)
     follow();
 }
 
-void ShadowLayer::setShape(const QPainterPath& shape) {
+void ShadowLayer::setShape(const QPainterPath& shape)
+{
     if (shape == m_shape)
         return;
     m_shape = shape;
     update();
 }
 
-int ShadowLayer::reach() const {
+int ShadowLayer::reach() const
+{
     const qreal offset = std::max(std::abs(m_shadow.offset.x()), std::abs(m_shadow.offset.y()));
     return qCeil(m_shadow.blurRadius * 1.5 + offset) + 2;
 }
 
-void ShadowLayer::follow() {
+void ShadowLayer::follow()
+{
     QWidget* parent = m_owner->parentWidget();
     if (parentWidget() != parent)
         setParent(parent);
@@ -41,12 +45,14 @@ void ShadowLayer::follow() {
     show();
 }
 
-void ShadowLayer::followGeometry() {
+void ShadowLayer::followGeometry()
+{
     const int margin = reach();
     setGeometry(m_owner->geometry().adjusted(-margin, -margin, margin, margin));
 }
 
-bool ShadowLayer::eventFilter(QObject* watched, QEvent* event) {
+bool ShadowLayer::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == m_owner) {
         switch (event->type()) {
         case QEvent::Move:
@@ -66,7 +72,8 @@ bool ShadowLayer::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void ShadowLayer::paintEvent(QPaintEvent*) {
+void ShadowLayer::paintEvent(QPaintEvent*)
+{
     QPainter painter(this);
     const int margin = reach();
     painter.translate(margin, margin);

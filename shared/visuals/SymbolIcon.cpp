@@ -16,14 +16,16 @@ struct SymbolArt {
     QByteArray svg;    // our own drawing, black on a 24 x 24 canvas
 };
 
-QByteArray svgDocument(const char* body) {
+QByteArray svgDocument(const char* body)
+{
     return QByteArrayLiteral("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' "
                              "fill='none' stroke='#000' stroke-linecap='round' "
                              "stroke-linejoin='round'>") +
            body + QByteArrayLiteral("</svg>");
 }
 
-const QHash<QString, SymbolArt>& symbols() {
+const QHash<QString, SymbolArt>& symbols()
+{
     static const QHash<QString, SymbolArt> art{
         {QStringLiteral("terminal.fill"),
          {QStringLiteral("utilities-terminal-symbolic"),
@@ -93,26 +95,32 @@ public:
     SymbolEngine(const QString& name, const SymbolArt& art, const QColor& tint)
         : m_name(name)
         , m_art(art)
-        , m_tint(tint) {}
+        , m_tint(tint)
+    {
+    }
 
     QIconEngine* clone() const override { return new SymbolEngine(*this); }
     QString key() const override { return QStringLiteral("meterly-symbol"); }
     QString iconName() override { return m_name; }
 
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
+    {
         painter->drawPixmap(rect, render(rect.size(), mode, deviceScale(*painter)));
     }
 
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
         return render(size, mode, 1);
     }
 
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override
+    {
         return render(size, mode, scale);
     }
 
 private:
-    QPixmap render(const QSize& size, QIcon::Mode mode, qreal scale) const {
+    QPixmap render(const QSize& size, QIcon::Mode mode, qreal scale) const
+    {
         const QSize pixels = size * scale;
         if (pixels.isEmpty())
             return {};
@@ -157,7 +165,8 @@ private:
 
 } // namespace
 
-QIcon symbolIcon(const QString& systemName, const QColor& tint) {
+QIcon symbolIcon(const QString& systemName, const QColor& tint)
+{
     const auto found = symbols().constFind(systemName);
     if (found == symbols().cend())
         return {};

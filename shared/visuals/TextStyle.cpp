@@ -2,7 +2,8 @@
 
 #include <QLabel>
 
-QLabel* styledLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
+QLabel* styledLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+{
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
@@ -10,7 +11,8 @@ QLabel* styledLabel(const QString& text, const QFont& font, const QColor& color,
     return label;
 }
 
-void setTextColor(QWidget* widget, const QColor& color) {
+void setTextColor(QWidget* widget, const QColor& color)
+{
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, color);
     widget->setPalette(palette);

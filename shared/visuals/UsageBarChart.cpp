@@ -18,13 +18,15 @@ namespace {
 constexpr qreal kSpringResponse = 0.34;
 constexpr int kSpringMilliseconds = 500;
 
-qreal springProgress(qreal t) {
+qreal springProgress(qreal t)
+{
     const qreal omegaT = 2 * M_PI / kSpringResponse * kSpringMilliseconds / 1000.0;
     const auto left = [&](qreal x) { return (1 + omegaT * x) * std::exp(-omegaT * x); };
     return (1 - left(t)) / (1 - left(1));
 }
 
-qreal boxHeight(bool compact) {
+qreal boxHeight(bool compact)
+{
     return compact ? 25 : 34;
 }
 
@@ -33,26 +35,32 @@ class UsageBarAccessible final : public QAccessibleInterface {
 public:
     UsageBarAccessible(UsageBarChart* chart, int index)
         : m_chart(chart)
-        , m_index(index) {}
+        , m_index(index)
+    {
+    }
 
     bool isValid() const override { return m_chart; }
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override {
+    QWindow* window() const override
+    {
         return m_chart ? m_chart->window()->windowHandle() : nullptr;
     }
     QAccessibleInterface* focusChild() const override { return nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override {
+    QAccessibleInterface* parent() const override
+    {
         return QAccessible::queryAccessibleInterface(m_chart);
     }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QString text(QAccessible::Text kind) const override {
+    QString text(QAccessible::Text kind) const override
+    {
         return kind == QAccessible::Name && m_chart ? m_chart->barLabel(m_index) : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override {
+    QRect rect() const override
+    {
         if (!m_chart)
             return {};
         const QList<UsageBar> bars = m_chart->bars();
@@ -62,7 +70,8 @@ public:
         return {m_chart->mapToGlobal(local.topLeft()), local.size()};
     }
     QAccessible::Role role() const override { return QAccessible::StaticText; }
-    QAccessible::State state() const override {
+    QAccessible::State state() const override
+    {
         QAccessible::State state;
         state.invisible = !m_chart || !m_chart->isVisible();
         return state;
@@ -76,9 +85,12 @@ private:
 class UsageBarChartAccessible final : public QAccessibleWidget {
 public:
     explicit UsageBarChartAccessible(UsageBarChart* chart)
-        : QAccessibleWidget(chart, QAccessible::Chart) {}
+        : QAccessibleWidget(chart, QAccessible::Chart)
+    {
+    }
 
-    ~UsageBarChartAccessible() override {
+    ~UsageBarChartAccessible() override
+    {
         for (QAccessible::Id id : m_barIds) {
             if (id)
                 QAccessible::deleteAccessibleInterface(id);
@@ -87,7 +99,8 @@ public:
 
     int childCount() const override { return int(chart()->bars().size()); }
 
-    QAccessibleInterface* child(int index) const override {
+    QAccessibleInterface* child(int index) const override
+    {
         if (index < 0 || index >= childCount())
             return nullptr;
         QAccessible::Id& id = m_barIds[size_t(index)];
@@ -96,7 +109,8 @@ public:
         return QAccessible::accessibleInterface(id);
     }
 
-    int indexOfChild(const QAccessibleInterface* child) const override {
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
         for (int i = 0; i < childCount(); ++i) {
             if (m_barIds[size_t(i)] &&
                 QAccessible::accessibleInterface(m_barIds[size_t(i)]) == child)
@@ -105,7 +119,8 @@ public:
         return -1;
     }
 
-    QAccessibleInterface* childAt(int x, int y) const override {
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
         const QPoint local = chart()->mapFromGlobal(QPoint(x, y));
         const QList<UsageBar> bars = chart()->bars();
         for (int i = 0; i < bars.size(); ++i) {
@@ -121,7 +136,8 @@ private:
     mutable std::array<QAccessible::Id, 7> m_barIds{};
 };
 
-QAccessibleInterface* chartAccessibleFactory(const QString& className, QObject* object) {
+QAccessibleInterface* chartAccessibleFactory(const QString& className, QObject* object)
+{
     if (className == QLatin1String("UsageBarChart") && object && object->isWidgetType())
         return new UsageBarChartAccessible(static_cast<UsageBarChart*>(object));
     return nullptr;
@@ -137,7 +153,8 @@ UsageBarChart::UsageBarChart(const CodexUsageWeek& week, bool compact,
     , m_calendar(calendar.clone())
     , m_clock(clock)
     , m_spring(new QVariantAnimation(this))
-    , m_glow(new ShadowLayer(this, {withOpacity(Palette::periwinkle(), 0.58), 4, {}})) {
+    , m_glow(new ShadowLayer(this, {withOpacity(Palette::periwinkle(), 0.58), 4, {}}))
+{
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(chartAccessibleFactory);
         return true;
@@ -163,7 +180,8 @@ UsageBarChart::UsageBarChart(const CodexUsageWeek& week, bool compact,
 
 UsageBarChart::~UsageBarChart() = default;
 
-void UsageBarChart::setWeek(const CodexUsageWeek& week, bool animate) {
+void UsageBarChart::setWeek(const CodexUsageWeek& week, bool animate)
+{
     QList<qreal> shownHeights;
     for (const QRectF& rect : shownRects())
         shownHeights.append(rect.height());
@@ -178,7 +196,8 @@ void UsageBarChart::setWeek(const CodexUsageWeek& week, bool animate) {
     update();
 }
 
-QList<UsageBar> UsageBarChart::bars() const {
+QList<UsageBar> UsageBarChart::bars() const
+{
     const bool compact = m_compact;
     const qreal height = boxHeight(compact);
     const qreal spacing = compact ? 3 : 4;
@@ -206,7 +225,8 @@ QList<UsageBar> UsageBarChart::bars() const {
     return result;
 }
 
-QString UsageBarChart::barLabel(int index) const {
+QString UsageBarChart::barLabel(int index) const
+{
     if (index < 0 || index >= m_week.days.size())
         return {};
     const CodexUsageWeek::Day& day = m_week.days[index];
@@ -214,7 +234,8 @@ QString UsageBarChart::barLabel(int index) const {
            integerText(day.tokens) + QStringLiteral(" tokens");
 }
 
-QList<QRectF> UsageBarChart::shownRects() const {
+QList<QRectF> UsageBarChart::shownRects() const
+{
     QList<QRectF> rects;
     const QList<UsageBar> target = bars();
     const qreal progress = m_spring->currentValue().toReal();
@@ -229,7 +250,8 @@ QList<QRectF> UsageBarChart::shownRects() const {
     return rects;
 }
 
-void UsageBarChart::updateGlow() {
+void UsageBarChart::updateGlow()
+{
     const QList<UsageBar> target = bars();
     const QList<QRectF> rects = shownRects();
     QPainterPath highlighted;
@@ -240,20 +262,24 @@ void UsageBarChart::updateGlow() {
     m_glow->setShape(highlighted);
 }
 
-QSize UsageBarChart::sizeHint() const {
+QSize UsageBarChart::sizeHint() const
+{
     return {7 * 12 + 6 * 4, int(boxHeight(m_compact))};
 }
 
-QSize UsageBarChart::minimumSizeHint() const {
+QSize UsageBarChart::minimumSizeHint() const
+{
     return {7 * 2 + 6 * 4, int(boxHeight(m_compact))};
 }
 
-void UsageBarChart::resizeEvent(QResizeEvent* event) {
+void UsageBarChart::resizeEvent(QResizeEvent* event)
+{
     QWidget::resizeEvent(event);
     updateGlow();
 }
 
-void UsageBarChart::paintEvent(QPaintEvent*) {
+void UsageBarChart::paintEvent(QPaintEvent*)
+{
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QList<UsageBar> target = bars();

@@ -11,7 +11,8 @@ UsageSummaryMetric::UsageSummaryMetric(const QString& label, const QString& valu
                                        QWidget* parent)
     : QWidget(parent)
     , m_label(styledLabel(label, tracked(microFont(), 0.7), Palette::textSecondary(), this))
-    , m_value(new FittingLabel(value, 0.62, this)) {
+    , m_value(new FittingLabel(value, 0.62, this))
+{
     setObjectName(QStringLiteral("usageSummaryMetric"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
@@ -28,7 +29,8 @@ UsageSummaryMetric::UsageSummaryMetric(const QString& label, const QString& valu
     column->addWidget(m_value);
 }
 
-void UsageSummaryMetric::setTexts(const QString& label, const QString& value) {
+void UsageSummaryMetric::setTexts(const QString& label, const QString& value)
+{
     m_label->setText(label);
     m_value->setText(value);
 }

@@ -6,7 +6,8 @@
 
 namespace {
 
-TEST(ClientReplies, AccountReplyReadsTheIdentityWhenThereIsOne) {
+TEST(ClientReplies, AccountReplyReadsTheIdentityWhenThereIsOne)
+{
     const auto signedIn = decodeAccountReply(json(
         R"({"id":1,"result":{"account":{"type":"chatgpt","email":"a@example.com","planType":"plus"},"requiresOpenaiAuth":false}})"));
     ASSERT_TRUE(signedIn) << signedIn.error().toStdString();
@@ -21,7 +22,8 @@ TEST(ClientReplies, AccountReplyReadsTheIdentityWhenThereIsOne) {
     EXPECT_FALSE(decodeAccountReply(json(R"({"id":1,"result":{"account":{"email":3}}})")));
 }
 
-TEST(ClientReplies, RateLimitReplyDecodesEveryMember) {
+TEST(ClientReplies, RateLimitReplyDecodesEveryMember)
+{
     const auto decoded = decodeRateLimitReply(json(R"({"id":2,"result":{
         "rateLimits":{"limitId":"codex","limitName":null,"planType":"pro",
             "primary":{"usedPercent":42,"windowDurationMins":300,"resetsAt":1800000000},
@@ -43,7 +45,8 @@ TEST(ClientReplies, RateLimitReplyDecodesEveryMember) {
     EXPECT_EQ(decoded.value(), expected);
 }
 
-TEST(ClientReplies, ResetCreditDetailsMayBeNullOrMissing) {
+TEST(ClientReplies, ResetCreditDetailsMayBeNullOrMissing)
+{
     for (
         const char* text :
         {R"({"id":2,"result":{"rateLimits":{},"rateLimitResetCredits":{"availableCount":2,"credits":null}}})",
@@ -54,7 +57,8 @@ TEST(ClientReplies, ResetCreditDetailsMayBeNullOrMissing) {
     }
 }
 
-TEST(ClientReplies, RateLimitReplyThatDoesNotMatchFailsWhole) {
+TEST(ClientReplies, RateLimitReplyThatDoesNotMatchFailsWhole)
+{
     const struct {
         const char* text;
         const char* member;
@@ -81,7 +85,8 @@ TEST(ClientReplies, RateLimitReplyThatDoesNotMatchFailsWhole) {
     }
 }
 
-TEST(ClientReplies, UsageReplyNeedsASummaryAndWholeBuckets) {
+TEST(ClientReplies, UsageReplyNeedsASummaryAndWholeBuckets)
+{
     const auto minimal = decodeUsageReply(json(R"({"id":1,"result":{"summary":{}}})"));
     ASSERT_TRUE(minimal);
     EXPECT_EQ(minimal.value(), (UsageResult{std::nullopt, CodexUsageSummary{}}));
@@ -101,7 +106,8 @@ TEST(ClientReplies, UsageReplyNeedsASummaryAndWholeBuckets) {
         EXPECT_FALSE(decodeUsageReply(json(text))) << text;
 }
 
-TEST(ClientUsageMapping, LaterBucketOfADayWinsAndDaysAreSorted) {
+TEST(ClientUsageMapping, LaterBucketOfADayWinsAndDaysAreSorted)
+{
     const UsageResult result{
         QList<CodexUsageDay>{{"2024-05-03", 10}, {"2024-05-01", -4}, {"2024-05-03", 7}},
         CodexUsageSummary{3, std::nullopt, std::nullopt, std::nullopt, 40}};

@@ -11,13 +11,15 @@
 #include <ostream>
 
 // The JSON text of an object, as it would appear on the wire.
-inline QJsonObject json(const char* text) {
+inline QJsonObject json(const char* text)
+{
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     EXPECT_TRUE(document.isObject()) << error.errorString().toStdString() << " in " << text;
     return document.object();
 }
 
-inline void PrintTo(const CodexAppServerError& error, std::ostream* os) {
+inline void PrintTo(const CodexAppServerError& error, std::ostream* os)
+{
     *os << error.errorDescription().toStdString();
 }

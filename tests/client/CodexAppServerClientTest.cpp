@@ -31,20 +31,23 @@ constexpr const char* kUsageReply = R"({"result":{
     "summary":{"lifetimeTokens":1234}}})";
 
 // A scenario answering each method as the JSON text given for it says.
-QJsonObject replies(std::initializer_list<std::pair<const char*, const char*>> byMethod) {
+QJsonObject replies(std::initializer_list<std::pair<const char*, const char*>> byMethod)
+{
     QJsonObject answers;
     for (const auto& [method, answer] : byMethod)
         answers.insert(QLatin1String(method), json(answer));
     return {{"replies", answers}};
 }
 
-QJsonObject signedInScenario() {
+QJsonObject signedInScenario()
+{
     return replies({{"account/read", kAccountReply},
                     {"account/rateLimits/read", kLimitsReply},
                     {"account/usage/read", kUsageReply}});
 }
 
-QJsonObject withMember(QJsonObject object, const char* key, const QJsonValue& value) {
+QJsonObject withMember(QJsonObject object, const char* key, const QJsonValue& value)
+{
     object.insert(QLatin1String(key), value);
     return object;
 }
@@ -53,7 +56,8 @@ class ClientAccountRead : public FakeServerFixture {};
 class ClientUsageRead : public FakeServerFixture {};
 class ClientSession : public FakeServerFixture {};
 
-TEST_F(ClientAccountRead, ReadsAccountAndLimitsPastNotificationsAndLinesForNobody) {
+TEST_F(ClientAccountRead, ReadsAccountAndLimitsPastNotificationsAndLinesForNobody)
+{
     setScenario(replies({{"account/read", R"({
                               "before":[{"json":{"method":"configWarning","params":{}}},
                                         {"json":{"id":0,"result":{}}},
@@ -107,7 +111,8 @@ TEST_F(ClientAccountRead, ReadsAccountAndLimitsPastNotificationsAndLinesForNobod
     }
 }
 
-TEST_F(ClientAccountRead, WaitsForTheAccountReplyWhenLimitsComeFirst) {
+TEST_F(ClientAccountRead, WaitsForTheAccountReplyWhenLimitsComeFirst)
+{
     QJsonObject scenario = replies({{"account/read", R"({"delayMs":200,
                                          "result":{"account":{"email":"late@example.com"}}})"},
                                     {"account/rateLimits/read", kLimitsReply}});
@@ -119,7 +124,8 @@ TEST_F(ClientAccountRead, WaitsForTheAccountReplyWhenLimitsComeFirst) {
     EXPECT_EQ(read->email, "late@example.com");
 }
 
-TEST_F(ClientAccountRead, AnErrorForTheAccountOnlyLeavesTheEmailOut) {
+TEST_F(ClientAccountRead, AnErrorForTheAccountOnlyLeavesTheEmailOut)
+{
     setScenario(replies({{"account/read", R"({"error":{"code":-32600,"message":"no account"}})"},
                          {"account/rateLimits/read", kLimitsReply}}));
     const auto read = readAccount();
@@ -128,7 +134,8 @@ TEST_F(ClientAccountRead, AnErrorForTheAccountOnlyLeavesTheEmailOut) {
     EXPECT_TRUE(read->limits);
 }
 
-TEST_F(ClientAccountRead, FailuresEndTheRead) {
+TEST_F(ClientAccountRead, FailuresEndTheRead)
+{
     const auto closedEarly = CodexAppServerError::server("App server closed before replying");
     const struct {
         const char* name;
@@ -179,7 +186,8 @@ TEST_F(ClientAccountRead, FailuresEndTheRead) {
     }
 }
 
-TEST_F(ClientSession, AChildThatNeverAnswersTimesOutAndIsTerminated) {
+TEST_F(ClientSession, AChildThatNeverAnswersTimesOutAndIsTerminated)
+{
     const auto read = readAccount(defaultProfile(), 300ms);
     ASSERT_FALSE(read);
     EXPECT_EQ(appServerError(read.error()), CodexAppServerError::timedOut());
@@ -187,7 +195,8 @@ TEST_F(ClientSession, AChildThatNeverAnswersTimesOutAndIsTerminated) {
     EXPECT_TRUE(allRunsEnded());
 }
 
-TEST_F(ClientSession, AMissingFolderFailsBeforeAnyChildStarts) {
+TEST_F(ClientSession, AMissingFolderFailsBeforeAnyChildStarts)
+{
     const auto read = readAccount(profileWithFolder("~/missing"));
     ASSERT_FALSE(read);
     EXPECT_EQ(appServerError(read.error()),
@@ -195,7 +204,8 @@ TEST_F(ClientSession, AMissingFolderFailsBeforeAnyChildStarts) {
     EXPECT_TRUE(runs().isEmpty());
 }
 
-TEST_F(ClientSession, AnAccountFolderIsGivenAsBothHomesAndBringsItsOwnScenario) {
+TEST_F(ClientSession, AnAccountFolderIsGivenAsBothHomesAndBringsItsOwnScenario)
+{
     // The shared scenario fails every read; the folder's own one answers.
     setScenario({{"exitAtStart", 1}});
     const QString folder = makeAccountFolder("work");
@@ -211,7 +221,8 @@ TEST_F(ClientSession, AnAccountFolderIsGivenAsBothHomesAndBringsItsOwnScenario) 
     EXPECT_EQ(recorded[0].codexSqliteHome, folder);
 }
 
-TEST_F(ClientSession, ALaunchFailureCarriesThePlatformText) {
+TEST_F(ClientSession, ALaunchFailureCarriesThePlatformText)
+{
     QTemporaryDir folder;
     const QString notExecutable = folder.filePath("codex");
     QFile(notExecutable).open(QIODevice::WriteOnly);
@@ -226,7 +237,8 @@ TEST_F(ClientSession, ALaunchFailureCarriesThePlatformText) {
     }
 }
 
-TEST_F(ClientSession, AChildGoneBeforeTheRequestsFailsTheReadOnly) {
+TEST_F(ClientSession, AChildGoneBeforeTheRequestsFailsTheReadOnly)
+{
     // Whether the failed write or the closed output is noticed first is up to timing.
     setScenario({{"exitAtStart", 0}});
     for (int i = 0; i < 10; ++i) {
@@ -241,7 +253,8 @@ TEST_F(ClientSession, AChildGoneBeforeTheRequestsFailsTheReadOnly) {
     EXPECT_TRUE(readAccount());
 }
 
-TEST_F(ClientSession, AFailedWriteIsReportedAndTheChildTerminated) {
+TEST_F(ClientSession, AFailedWriteIsReportedAndTheChildTerminated)
+{
     // More than a pipe holds, to a child that no longer reads: the write fails with EPIPE, which
     // must not end the test program.
     setScenario({{"closeStdin", true}});
@@ -262,7 +275,8 @@ TEST_F(ClientSession, AFailedWriteIsReportedAndTheChildTerminated) {
     EXPECT_TRUE(allRunsEnded());
 }
 
-TEST_F(ClientSession, CancelEndsTheReadAndTerminatesTheChild) {
+TEST_F(ClientSession, CancelEndsTheReadAndTerminatesTheChild)
+{
     QObject context;
     ReadOutcome<CodexAccountSnapshot> outcome;
     ReadHandle handle =
@@ -279,7 +293,8 @@ TEST_F(ClientSession, CancelEndsTheReadAndTerminatesTheChild) {
     EXPECT_EQ(outcome.calls(), 1);
 }
 
-TEST_F(ClientSession, ADestroyedContextGetsNoCallAndItsChildIsTerminated) {
+TEST_F(ClientSession, ADestroyedContextGetsNoCallAndItsChildIsTerminated)
+{
     auto context = std::make_unique<QObject>();
     ReadOutcome<CodexUsageSnapshot> outcome;
     m_client.fetchUsage(defaultProfile(), 10s, context.get(), outcome.completion());
@@ -290,7 +305,8 @@ TEST_F(ClientSession, ADestroyedContextGetsNoCallAndItsChildIsTerminated) {
     EXPECT_EQ(outcome.calls(), 0);
 }
 
-TEST_F(ClientSession, AChildFloodingStandardErrorIsDrainedAndOnlyItsEndKept) {
+TEST_F(ClientSession, AChildFloodingStandardErrorIsDrainedAndOnlyItsEndKept)
+{
     const int flood = 4 * 1024 * 1024;
     setScenario(withMember(signedInScenario(), "stderrBytes", flood));
     const auto read = readAccount();
@@ -307,7 +323,8 @@ TEST_F(ClientSession, AChildFloodingStandardErrorIsDrainedAndOnlyItsEndKept) {
     EXPECT_EQ(failure.payload(), QString(kKeptStandardError, QLatin1Char('e')));
 }
 
-TEST_F(ClientSession, LongReplyLinesAreReadUpToALimit) {
+TEST_F(ClientSession, LongReplyLinesAreReadUpToALimit)
+{
     setScenario(replies(
         {{"account/read", kAccountReply},
          {"account/rateLimits/read", R"({"padBytes":10000000,"result":{"rateLimits":{}}})"}}));
@@ -321,7 +338,8 @@ TEST_F(ClientSession, LongReplyLinesAreReadUpToALimit) {
     EXPECT_EQ(appServerError(tooLong.error()).kind(), Kind::invalidResponse);
 }
 
-TEST_F(ClientUsageRead, RunsBesideTheAccountReadOfTheSameAccount) {
+TEST_F(ClientUsageRead, RunsBesideTheAccountReadOfTheSameAccount)
+{
     setScenario(signedInScenario());
     QObject context;
     ReadOutcome<CodexAccountSnapshot> account;
@@ -345,7 +363,8 @@ TEST_F(ClientUsageRead, RunsBesideTheAccountReadOfTheSameAccount) {
               json(R"({"method":"account/usage/read","id":1,"params":null})"));
 }
 
-TEST_F(ClientUsageRead, FailuresEndTheRead) {
+TEST_F(ClientUsageRead, FailuresEndTheRead)
+{
     const struct {
         const char* name;
         const char* reply;

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-TEST(ClientErrors, DescribeThemselvesWithTheirFixedSentences) {
+TEST(ClientErrors, DescribeThemselvesWithTheirFixedSentences)
+{
     const struct {
         CodexAppServerError error;
         const char* description;
@@ -26,7 +27,8 @@ TEST(ClientErrors, DescribeThemselvesWithTheirFixedSentences) {
         EXPECT_EQ(c.error.errorDescription().toStdString(), c.description);
 }
 
-TEST(ClientErrors, AreEqualBySameCaseAndPayload) {
+TEST(ClientErrors, AreEqualBySameCaseAndPayload)
+{
     const QString x = "x";
     EXPECT_EQ(CodexAppServerError::server(x), CodexAppServerError::server(x));
     EXPECT_NE(CodexAppServerError::server(x), CodexAppServerError::server("y"));
@@ -35,7 +37,8 @@ TEST(ClientErrors, AreEqualBySameCaseAndPayload) {
     EXPECT_NE(CodexAppServerError::timedOut(), CodexAppServerError::noResponse());
 }
 
-TEST(ClientErrors, EveryReadFailureHasAText) {
+TEST(ClientErrors, EveryReadFailureHasAText)
+{
     EXPECT_EQ(describe(CodexAppServerError::timedOut()),
               "Codex did not respond within 10 seconds.");
     EXPECT_EQ(describe(RequestWriteFailed{"Error writing to process"}), "Error writing to process");

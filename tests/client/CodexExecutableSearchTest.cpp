@@ -12,13 +12,15 @@ namespace {
 class ClientExecutableSearch : public ::testing::Test {
 protected:
     ClientExecutableSearch()
-        : m_oldPath(qgetenv("PATH")) {
+        : m_oldPath(qgetenv("PATH"))
+    {
         // Only folders of this test are searched beyond the fixed locations.
         qputenv("PATH", m_bin.path().toLocal8Bit());
     }
     ~ClientExecutableSearch() override { qputenv("PATH", m_oldPath); }
 
-    static QString makeFile(const QString& path, bool executable) {
+    static QString makeFile(const QString& path, bool executable)
+    {
         QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -29,7 +31,8 @@ protected:
         return path;
     }
 
-    static bool fixedLocationsHaveCodex() {
+    static bool fixedLocationsHaveCodex()
+    {
         return QFileInfo::exists("/opt/homebrew/bin/codex") ||
                QFileInfo::exists("/usr/local/bin/codex");
     }
@@ -39,7 +42,8 @@ protected:
     QByteArray m_oldPath;
 };
 
-TEST_F(ClientExecutableSearch, TriesTheCandidatesInOrder) {
+TEST_F(ClientExecutableSearch, TriesTheCandidatesInOrder)
+{
     qputenv("PATH", "/a::/b/");
     const QString home = m_home.home();
     const QStringList expected{
@@ -55,13 +59,15 @@ TEST_F(ClientExecutableSearch, TriesTheCandidatesInOrder) {
     EXPECT_EQ(codexExecutableCandidates(std::nullopt), expected.mid(1));
 }
 
-TEST_F(ClientExecutableSearch, ConfiguredExecutableWinsAndIsReturnedExpanded) {
+TEST_F(ClientExecutableSearch, ConfiguredExecutableWinsAndIsReturnedExpanded)
+{
     makeFile(m_home.home() + "/.local/bin/codex", true);
     const QString configured = makeFile(m_home.home() + "/tools/codex", true);
     EXPECT_EQ(findCodexExecutable("~/tools/codex"), configured);
 }
 
-TEST_F(ClientExecutableSearch, SkipsWhatIsNotAnExecutableFile) {
+TEST_F(ClientExecutableSearch, SkipsWhatIsNotAnExecutableFile)
+{
     const QString local = makeFile(m_home.home() + "/.local/bin/codex", true);
     makeFile(m_home.home() + "/plain/codex", false);
     QDir().mkpath(m_home.home() + "/folder/codex");
@@ -70,7 +76,8 @@ TEST_F(ClientExecutableSearch, SkipsWhatIsNotAnExecutableFile) {
     EXPECT_EQ(findCodexExecutable("~/folder/codex"), local);
 }
 
-TEST_F(ClientExecutableSearch, SearchesPathThenNvmVersionsInReverseListingOrder) {
+TEST_F(ClientExecutableSearch, SearchesPathThenNvmVersionsInReverseListingOrder)
+{
     if (fixedLocationsHaveCodex())
         GTEST_SKIP() << "a Codex CLI installed in a fixed location is found first";
     const QString nvm = m_home.home() + "/.nvm/versions/node";
@@ -87,7 +94,8 @@ TEST_F(ClientExecutableSearch, SearchesPathThenNvmVersionsInReverseListingOrder)
     EXPECT_EQ(findCodexExecutable(std::nullopt), m_bin.path() + "/codex");
 }
 
-TEST_F(ClientExecutableSearch, FindsNothingWhenNoCandidateIsExecutable) {
+TEST_F(ClientExecutableSearch, FindsNothingWhenNoCandidateIsExecutable)
+{
     if (fixedLocationsHaveCodex())
         GTEST_SKIP() << "a Codex CLI is installed in a fixed location";
     EXPECT_EQ(findCodexExecutable("/nowhere/codex"), std::nullopt);

@@ -5,7 +5,8 @@
 
 FakeServerFixture::FakeServerFixture()
     : m_scenarioPath(m_files.filePath(QStringLiteral("scenario.json")))
-    , m_recordPath(m_files.filePath(QStringLiteral("record.jsonl"))) {
+    , m_recordPath(m_files.filePath(QStringLiteral("record.jsonl")))
+{
     qputenv("METERLY_FAKE_SCENARIO", m_scenarioPath.toLocal8Bit());
     qputenv("METERLY_FAKE_RECORD", m_recordPath.toLocal8Bit());
     qunsetenv("CODEX_HOME");
@@ -13,22 +14,26 @@ FakeServerFixture::FakeServerFixture()
     setScenario({});
 }
 
-FakeServerFixture::~FakeServerFixture() {
+FakeServerFixture::~FakeServerFixture()
+{
     qunsetenv("METERLY_FAKE_SCENARIO");
     qunsetenv("METERLY_FAKE_RECORD");
 }
 
-void FakeServerFixture::TearDown() {
+void FakeServerFixture::TearDown()
+{
     EXPECT_TRUE(allRunsEnded()) << "a fake app server outlived its read";
     // Their process objects go once the children have gone.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void FakeServerFixture::setScenario(const QJsonObject& scenario) {
+void FakeServerFixture::setScenario(const QJsonObject& scenario)
+{
     writeScenario(m_scenarioPath, scenario);
 }
 
-QString FakeServerFixture::makeAccountFolder(const QString& name) const {
+QString FakeServerFixture::makeAccountFolder(const QString& name) const
+{
     const QString folder = m_home.home() + QLatin1Char('/') + name;
     QDir().mkpath(folder);
     return folder;
@@ -36,7 +41,8 @@ QString FakeServerFixture::makeAccountFolder(const QString& name) const {
 
 Expected<CodexAccountSnapshot, ReadFailure>
 FakeServerFixture::readAccount(const CodexAccountProfile& profile,
-                               std::chrono::milliseconds timeout) {
+                               std::chrono::milliseconds timeout)
+{
     QObject context;
     ReadOutcome<CodexAccountSnapshot> outcome;
     m_client.fetchAccount(profile, timeout, &context, outcome.completion());
@@ -45,8 +51,8 @@ FakeServerFixture::readAccount(const CodexAccountProfile& profile,
 }
 
 Expected<CodexUsageSnapshot, ReadFailure>
-FakeServerFixture::readUsage(const CodexAccountProfile& profile,
-                             std::chrono::milliseconds timeout) {
+FakeServerFixture::readUsage(const CodexAccountProfile& profile, std::chrono::milliseconds timeout)
+{
     QObject context;
     ReadOutcome<CodexUsageSnapshot> outcome;
     m_client.fetchUsage(profile, timeout, &context, outcome.completion());
@@ -54,7 +60,8 @@ FakeServerFixture::readUsage(const CodexAccountProfile& profile,
     return outcome.wait();
 }
 
-bool FakeServerFixture::allRunsEnded() const {
+bool FakeServerFixture::allRunsEnded() const
+{
     return QTest::qWaitFor(
         [this] {
             const QList<FakeRun> recorded = runs();
@@ -64,15 +71,18 @@ bool FakeServerFixture::allRunsEnded() const {
         5000);
 }
 
-CodexAccountProfile FakeServerFixture::defaultProfile() {
+CodexAccountProfile FakeServerFixture::defaultProfile()
+{
     return CodexAccountProfile::builtInProfiles().constFirst();
 }
 
-CodexAccountProfile FakeServerFixture::profileWithFolder(const QString& folder) {
+CodexAccountProfile FakeServerFixture::profileWithFolder(const QString& folder)
+{
     return {QStringLiteral("6F1C1A52-0D4E-4D6B-9A53-2B0C3F1E8A11"), QStringLiteral("Work"), folder};
 }
 
-CodexAppServerError appServerError(const ReadFailure& failure) {
+CodexAppServerError appServerError(const ReadFailure& failure)
+{
     if (const auto* error = std::get_if<CodexAppServerError>(&failure))
         return *error;
     ADD_FAILURE() << "expected a CodexAppServerError, got: " << describe(failure).toStdString();

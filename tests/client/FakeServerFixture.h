@@ -20,7 +20,8 @@
 // Collects the outcome of one read and how often its completion ran.
 template <class T> class ReadOutcome {
 public:
-    CodexAppServerClient::Completion<T> completion() {
+    CodexAppServerClient::Completion<T> completion()
+    {
         return [this](Expected<T, ReadFailure> outcome) {
             ++m_calls;
             m_outcome = std::move(outcome);
@@ -31,7 +32,8 @@ public:
     int calls() const { return m_calls; }
 
     // Runs the event loop until the completion ran; fails the test after the guard time.
-    Expected<T, ReadFailure> wait() {
+    Expected<T, ReadFailure> wait()
+    {
         if (m_calls == 0) {
             QEventLoop loop;
             m_loop = &loop;

@@ -10,12 +10,14 @@ constexpr qint64 kNowUnix = 1'800'000'000;
 const double kNow = instantFromUnixSeconds(kNowUnix);
 
 RateLimitWindow window(qint64 used, std::optional<qint64> minutes,
-                       std::optional<qint64> resetsAt = std::nullopt) {
+                       std::optional<qint64> resetsAt = std::nullopt)
+{
     return {used, minutes, resetsAt};
 }
 
 RateLimitResult single(std::optional<RateLimitWindow> primary,
-                       std::optional<RateLimitWindow> secondary = std::nullopt) {
+                       std::optional<RateLimitWindow> secondary = std::nullopt)
+{
     RateLimitResult result;
     result.rateLimits.primary = primary;
     result.rateLimits.secondary = secondary;
@@ -29,18 +31,21 @@ struct WindowSummary {
     bool operator==(const WindowSummary&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const WindowSummary& w) {
+std::ostream& operator<<(std::ostream& os, const WindowSummary& w)
+{
     return os << w.id.toStdString() << " '" << w.title.toStdString() << "' " << w.usedPercent;
 }
 
-std::vector<WindowSummary> summarize(const CodexLimitSnapshot& limits) {
+std::vector<WindowSummary> summarize(const CodexLimitSnapshot& limits)
+{
     std::vector<WindowSummary> result;
     for (const CodexLimitWindow& w : limits.windows)
         result.push_back({w.id, w.title, w.usedPercent});
     return result;
 }
 
-TEST(ClientLimitMapping, WindowBaseTitles) {
+TEST(ClientLimitMapping, WindowBaseTitles)
+{
     const struct {
         std::optional<qint64> minutes;
         const char* title;
@@ -58,7 +63,8 @@ TEST(ClientLimitMapping, WindowBaseTitles) {
             << "minutes " << c.minutes.value_or(-999999);
 }
 
-TEST(ClientLimitMapping, SingleSnapshotWindowsComeShortestFirst) {
+TEST(ClientLimitMapping, SingleSnapshotWindowsComeShortestFirst)
+{
     const std::vector<WindowSummary> expected{{"codex-300", "5-hour", 42},
                                               {"codex-10080", "Weekly", 7}};
     EXPECT_EQ(summarize(makeLimitSnapshot(single(window(42, 300), window(7, 10080)), kNow)),
@@ -67,7 +73,8 @@ TEST(ClientLimitMapping, SingleSnapshotWindowsComeShortestFirst) {
               expected);
 }
 
-TEST(ClientLimitMapping, WindowWithoutLengthIsCurrentClampedAndLast) {
+TEST(ClientLimitMapping, WindowWithoutLengthIsCurrentClampedAndLast)
+{
     const CodexLimitSnapshot limits =
         makeLimitSnapshot(single(window(150, std::nullopt), window(-3, 300, kNowUnix + 60)), kNow);
     const std::vector<WindowSummary> expected{{"codex-300", "5-hour", 0},
@@ -80,7 +87,8 @@ TEST(ClientLimitMapping, WindowWithoutLengthIsCurrentClampedAndLast) {
     EXPECT_EQ(limits.fetchedAt, kNow);
 }
 
-TEST(ClientLimitMapping, LimitIdOfTheSingleSnapshotIsTheKey) {
+TEST(ClientLimitMapping, LimitIdOfTheSingleSnapshotIsTheKey)
+{
     RateLimitResult result = single(window(1, 60));
     result.rateLimits.limitId = "gpt";
     EXPECT_EQ(makeLimitSnapshot(result, kNow).windows.at(0).id, "gpt-60");
@@ -88,7 +96,8 @@ TEST(ClientLimitMapping, LimitIdOfTheSingleSnapshotIsTheKey) {
     EXPECT_EQ(makeLimitSnapshot(result, kNow).windows.at(0).id, "-60");
 }
 
-TEST(ClientLimitMapping, LimitsByIdAreLabelledAndTheFirstKeyGivesPlanAndBalance) {
+TEST(ClientLimitMapping, LimitsByIdAreLabelledAndTheFirstKeyGivesPlanAndBalance)
+{
     RateLimitSnapshot beta;
     beta.limitName = "Beta";
     beta.planType = "pro";
@@ -117,7 +126,8 @@ TEST(ClientLimitMapping, LimitsByIdAreLabelledAndTheFirstKeyGivesPlanAndBalance)
     EXPECT_EQ(makeLimitSnapshot(result, kNow).windows.at(0).id, "codex-60");
 }
 
-TEST(ClientLimitMapping, ResetCreditsAreAvailableUnexpiredAndSorted) {
+TEST(ClientLimitMapping, ResetCreditsAreAvailableUnexpiredAndSorted)
+{
     const auto credit = [](const char* id, const char* status, std::optional<qint64> expiresAt,
                            std::optional<QString> title = std::nullopt) {
         return ResetCreditPayload{QString::fromLatin1(id), QString::fromLatin1(status), expiresAt,

@@ -18,8 +18,14 @@ TempConfigHome::~TempConfigHome()
     qputenv("HOME", m_oldHome);
 }
 
-QString TempConfigHome::configHome() const { return m_dir.path() + QStringLiteral("/config"); }
-QString TempConfigHome::home() const { return m_dir.path() + QStringLiteral("/home"); }
+QString TempConfigHome::configHome() const
+{
+    return m_dir.path() + QStringLiteral("/config");
+}
+QString TempConfigHome::home() const
+{
+    return m_dir.path() + QStringLiteral("/home");
+}
 
 QString TempConfigHome::settingsPath(const QString& baseName) const
 {

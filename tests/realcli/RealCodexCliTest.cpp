@@ -16,7 +16,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::optional<QString> realCodex() {
+std::optional<QString> realCodex()
+{
     const QString configured = qEnvironmentVariable("METERLY_REAL_CODEX");
     if (!configured.isEmpty())
         return configured;
@@ -26,7 +27,8 @@ std::optional<QString> realCodex() {
     return onPath;
 }
 
-QList<qint64> runningProcesses() {
+QList<qint64> runningProcesses()
+{
     QList<qint64> pids;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
     for (const QString& entry : entries) {
@@ -38,14 +40,16 @@ QList<qint64> runningProcesses() {
     return pids;
 }
 
-QByteArray procFile(qint64 pid, const char* name) {
+QByteArray procFile(qint64 pid, const char* name)
+{
     QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The CLI and whatever it started carry the account folder in their environment; a child of ours
 // that was not reaped is still listed with us as its parent.
-QList<qint64> leftoverProcesses(const QString& codexHome) {
+QList<qint64> leftoverProcesses(const QString& codexHome)
+{
     const QByteArray homeEntry = "CODEX_HOME=" + QFile::encodeName(codexHome);
     const QByteArray parentField = ") ";
     QList<qint64> leftovers;
@@ -61,7 +65,8 @@ QList<qint64> leftoverProcesses(const QString& codexHome) {
     return leftovers;
 }
 
-TEST(RealCodexCli, SignedOutAccountAnswersBothReadsWithServerErrors) {
+TEST(RealCodexCli, SignedOutAccountAnswersBothReadsWithServerErrors)
+{
     const std::optional<QString> codex = realCodex();
     if (!codex)
         GTEST_SKIP() << "no Codex CLI here: set METERLY_REAL_CODEX or put codex on PATH";

@@ -12,7 +12,8 @@
 namespace {
 
 // A Gregorian calendar in the named zone whose weeks start on the given weekday.
-std::unique_ptr<icu::Calendar> calendar(const char* zone, UCalendarDaysOfWeek firstDay = UCAL_MONDAY)
+std::unique_ptr<icu::Calendar> calendar(const char* zone,
+                                        UCalendarDaysOfWeek firstDay = UCAL_MONDAY)
 {
     UErrorCode status = U_ZERO_ERROR;
     auto cal = std::make_unique<icu::GregorianCalendar>(

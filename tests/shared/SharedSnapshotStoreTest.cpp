@@ -18,7 +18,10 @@ namespace {
 
 class SharedSnapshotStoreTest : public ::testing::Test {
 protected:
-    QString containerPath() const { return m_home.settingsPath(SharedSnapshotStore::groupIdentifier()); }
+    QString containerPath() const
+    {
+        return m_home.settingsPath(SharedSnapshotStore::groupIdentifier());
+    }
 
     void writeRaw(const QString& key, const QVariant& value, const QString& path = {})
     {
@@ -61,8 +64,12 @@ TEST_F(SharedSnapshotStoreTest, LegacyLimitsAloneBecomeTheDefaultAccount)
     const auto dashboard = SharedSnapshotStore::loadDashboard();
     ASSERT_TRUE(dashboard.has_value());
     EXPECT_EQ(dashboard->updatedAt, sampleLimits().fetchedAt);
-    const CodexAccountSnapshot expected{QStringLiteral("default"), QStringLiteral("Default"),
-                                        std::nullopt, sampleLimits(), std::nullopt, std::nullopt};
+    const CodexAccountSnapshot expected{QStringLiteral("default"),
+                                        QStringLiteral("Default"),
+                                        std::nullopt,
+                                        sampleLimits(),
+                                        std::nullopt,
+                                        std::nullopt};
     EXPECT_EQ(dashboard->accounts, QList<CodexAccountSnapshot>{expected});
 }
 

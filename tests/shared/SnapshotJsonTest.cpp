@@ -9,7 +9,10 @@
 
 namespace {
 
-QJsonObject parsed(const QByteArray& bytes) { return QJsonDocument::fromJson(bytes).object(); }
+QJsonObject parsed(const QByteArray& bytes)
+{
+    return QJsonDocument::fromJson(bytes).object();
+}
 
 QByteArray encoded(const CodexDashboardSnapshot& dashboard)
 {
@@ -68,7 +71,7 @@ TEST(SnapshotJson, ReadsNullOptionalsAsAbsentAndIgnoresUnknownMembers)
         R"("limits":null,"usage":null,"errorMessage":null,"color":"blue"}]})");
     ASSERT_TRUE(decoded.hasValue()) << qPrintable(decoded.error());
     const CodexAccountSnapshot expected{QStringLiteral("a"), QStringLiteral("A"), std::nullopt,
-                                        std::nullopt, std::nullopt, std::nullopt};
+                                        std::nullopt,        std::nullopt,        std::nullopt};
     EXPECT_EQ(decoded->accounts, QList<CodexAccountSnapshot>{expected});
 }
 
@@ -108,8 +111,8 @@ TEST(SnapshotJson, IntegersUseTheWhole64BitRange)
     const qint64 huge = std::numeric_limits<qint64>::max();
     CodexUsageSnapshot usage = sampleUsage();
     usage.dailyUsageBuckets = {{QStringLiteral("2024-03-04"), huge}};
-    CodexAccountSnapshot account{QStringLiteral("a"), QStringLiteral("A"), std::nullopt,
-                                 std::nullopt, usage, std::nullopt};
+    CodexAccountSnapshot account{
+        QStringLiteral("a"), QStringLiteral("A"), std::nullopt, std::nullopt, usage, std::nullopt};
     const CodexDashboardSnapshot dashboard{1, {account}};
     EXPECT_EQ(decodeDashboard(encoded(dashboard)).value(), dashboard);
 }

@@ -22,11 +22,17 @@ inline CodexUsageSnapshot sampleUsage()
 
 inline CodexDashboardSnapshot sampleDashboard()
 {
-    CodexAccountSnapshot full{QStringLiteral("default"), QStringLiteral("Personal \"main\""),
-                              QStringLiteral("me@example.invalid"), sampleLimits(), sampleUsage(),
+    CodexAccountSnapshot full{QStringLiteral("default"),
+                              QStringLiteral("Personal \"main\""),
+                              QStringLiteral("me@example.invalid"),
+                              sampleLimits(),
+                              sampleUsage(),
                               QStringLiteral("Codex app server: slow / retry")};
     CodexAccountSnapshot bare{QStringLiteral("0E1F5A4C-2B7D-4D7E-9C1A-3F0B9D6E8A21"),
-                              QStringLiteral("Work ✓"), std::nullopt, std::nullopt, std::nullopt,
+                              QStringLiteral("Work ✓"),
+                              std::nullopt,
+                              std::nullopt,
+                              std::nullopt,
                               std::nullopt};
     return {756000002.0, {full, bare}};
 }

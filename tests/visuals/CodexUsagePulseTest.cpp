@@ -11,7 +11,8 @@
 
 namespace {
 
-QStringList metricTexts(const CodexUsagePulse& pulse) {
+QStringList metricTexts(const CodexUsagePulse& pulse)
+{
     QStringList texts;
     for (const char* metric : {"firstMetric", "secondMetric"}) {
         const auto* widget = pulse.findChild<QWidget*>(metric);
@@ -30,7 +31,8 @@ protected:
     FixedClock clock{kWednesdayAfternoon};
 };
 
-TEST_F(VisualsUsagePulse, CurrentWeekShowsTodayAndStreak) {
+TEST_F(VisualsUsagePulse, CurrentWeekShowsTodayAndStreak)
+{
     const QList<std::pair<std::optional<qint64>, QString>> streaks{
         {std::nullopt, "\u2014"}, {1, "1 DAY"}, {0, "0 DAYS"}, {12, "12 DAYS"}};
     for (const auto& [streak, text] : streaks) {
@@ -39,7 +41,8 @@ TEST_F(VisualsUsagePulse, CurrentWeekShowsTodayAndStreak) {
     }
 }
 
-TEST_F(VisualsUsagePulse, OtherWeeksShowTotalAndPeak) {
+TEST_F(VisualsUsagePulse, OtherWeeksShowTotalAndPeak)
+{
     const QList<CodexUsageDay> lastWeek{{"2026-03-30", 2'500'000}, {"2026-04-02", 1'250}};
     const CodexUsagePulse busy(usageOf(lastWeek, 4), -1, {}, clock);
     EXPECT_EQ(metricTexts(busy),
@@ -49,7 +52,8 @@ TEST_F(VisualsUsagePulse, OtherWeeksShowTotalAndPeak) {
     EXPECT_EQ(metricTexts(idle), QStringList({"WEEK TOTAL", "0 TOKENS", "PEAK DAY", "0 TOKENS"}));
 }
 
-TEST_F(VisualsUsagePulse, WithoutAWeekItTakesNoSpace) {
+TEST_F(VisualsUsagePulse, WithoutAWeekItTakesNoSpace)
+{
     QWidget column;
     auto* layout = new QVBoxLayout(&column);
     layout->setSpacing(10);
@@ -70,7 +74,8 @@ TEST_F(VisualsUsagePulse, WithoutAWeekItTakesNoSpace) {
     EXPECT_EQ(layout->sizeHint().height(), withoutPulse);
 }
 
-TEST_F(VisualsUsagePulse, ChartFollowsTheLayoutVariant) {
+TEST_F(VisualsUsagePulse, ChartFollowsTheLayoutVariant)
+{
     const CodexUsagePulse plain(usageOf(kThisWeek), 0, {true, false, false}, clock);
     EXPECT_EQ(plain.findChild<UsageBarChart*>()->height(), 34);
     const CodexUsagePulse sideBySide(usageOf(kThisWeek), 0, {true, false, true}, clock);
@@ -83,14 +88,16 @@ TEST_F(VisualsUsagePulse, ChartFollowsTheLayoutVariant) {
 class InstantStyle : public QProxyStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* data) const override {
+                  QStyleHintReturn* data) const override
+    {
         if (hint == SH_Widget_Animation_Duration)
             return 0;
         return QProxyStyle::styleHint(hint, option, widget, data);
     }
 };
 
-TEST_F(VisualsUsagePulse, NewWeekAnimatesUnlessMotionIsReduced) {
+TEST_F(VisualsUsagePulse, NewWeekAnimatesUnlessMotionIsReduced)
+{
     const QList<CodexUsageDay> twoWeeks{{"2026-03-31", 9'000}, {"2026-04-07", 3'000}};
     for (const bool reduced : {false, true}) {
         InstantStyle instant;

@@ -38,7 +38,8 @@ protected:
         QRect componentRect; // in device pixels
     };
 
-    Render render(const QString& name, QWidget* component, QSize size) {
+    Render render(const QString& name, QWidget* component, QSize size)
+    {
         Render result;
         result.auroraOnly = renderRoot(size, nullptr);
         // The scene outlives this call so that tests can look at the component afterwards.
@@ -55,7 +56,8 @@ protected:
         return result;
     }
 
-    static QImage renderRoot(QSize size, QWidget* root) {
+    static QImage renderRoot(QSize size, QWidget* root)
+    {
         CodexAuroraBackground plain;
         QWidget* shown = root ? root : &plain;
         shown->resize(size);
@@ -68,7 +70,8 @@ protected:
     }
 
     // Pixels that differ from the aurora alone.
-    static int changedPixels(const Render& render) {
+    static int changedPixels(const Render& render)
+    {
         int changed = 0;
         for (int y = 0; y < render.withComponent.height(); ++y) {
             for (int x = 0; x < render.withComponent.width(); ++x)
@@ -77,7 +80,8 @@ protected:
         return changed;
     }
 
-    static void expectDrawn(const Render& render, double share = 0.05) {
+    static void expectDrawn(const Render& render, double share = 0.05)
+    {
         const int area = render.componentRect.width() * render.componentRect.height();
         EXPECT_GT(changedPixels(render), share * area);
     }
@@ -89,7 +93,8 @@ private:
     std::unique_ptr<CodexAuroraBackground> m_scene;
 };
 
-TEST_F(VisualsComponentRender, AuroraGlowsTopRightOverMidnight) {
+TEST_F(VisualsComponentRender, AuroraGlowsTopRightOverMidnight)
+{
     const QImage aurora = renderRoot({390, 300}, nullptr);
     aurora.save(QCoreApplication::applicationDirPath() + "/visuals-renders/aurora.png");
     const QColor topRight = aurora.pixelColor(aurora.width() - 4, 4);
@@ -98,7 +103,8 @@ TEST_F(VisualsComponentRender, AuroraGlowsTopRightOverMidnight) {
     EXPECT_LT(middleLeft.lightness(), 40);
 }
 
-TEST_F(VisualsComponentRender, GlassCardCastsItsShadowOutsideItself) {
+TEST_F(VisualsComponentRender, GlassCardCastsItsShadowOutsideItself)
+{
     auto* card = new CodexGlassCard(17);
     auto* content = new QHBoxLayout(card);
     content->setContentsMargins(14, 14, 14, 14);
@@ -119,7 +125,8 @@ TEST_F(VisualsComponentRender, GlassCardCastsItsShadowOutsideItself) {
               shot.auroraOnly.pixelColor(inside).lightness());
 }
 
-TEST_F(VisualsComponentRender, GlyphIsADecorativeGlowingDisc) {
+TEST_F(VisualsComponentRender, GlyphIsADecorativeGlowingDisc)
+{
     auto* glyph = new CodexAccountGlyph(48);
     const Render shot = render("account-glyph", glyph, {96, 96});
     expectDrawn(shot, 0.5);
@@ -130,7 +137,8 @@ TEST_F(VisualsComponentRender, GlyphIsADecorativeGlowingDisc) {
               shot.auroraOnly.pixelColor(beside).blue());
 }
 
-TEST_F(VisualsComponentRender, LimitTracksFillTheirShare) {
+TEST_F(VisualsComponentRender, LimitTracksFillTheirShare)
+{
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -151,7 +159,8 @@ TEST_F(VisualsComponentRender, LimitTracksFillTheirShare) {
     }
 }
 
-TEST_F(VisualsComponentRender, EmptyLimitViewCentresMessageAndHint) {
+TEST_F(VisualsComponentRender, EmptyLimitViewCentresMessageAndHint)
+{
     auto* empty = new EmptyLimitView("No account data yet");
     empty->setFixedHeight(180);
     const Render shot = render("empty-limit-view", empty, {390, 228});
@@ -160,7 +169,8 @@ TEST_F(VisualsComponentRender, EmptyLimitViewCentresMessageAndHint) {
     EXPECT_EQ(empty->findChild<QLabel*>("emptyLimitHint")->text(), "OPEN METERLY TO SYNC");
 }
 
-TEST_F(VisualsComponentRender, UsagePulseVariants) {
+TEST_F(VisualsComponentRender, UsagePulseVariants)
+{
     const QList<std::tuple<QString, UsagePulseStyle, QSize>> variants{
         {"usage-pulse", {true, false, false}, {340, 160}},
         {"usage-pulse-compact", {true, true, false}, {220, 140}},
@@ -175,7 +185,8 @@ TEST_F(VisualsComponentRender, UsagePulseVariants) {
                        new CodexUsagePulse(usageOf(kWeekOfUsage, 6), -1, {}, clock), {340, 160}));
 }
 
-TEST_F(VisualsComponentRender, SummaryMetricShrinksALongValueBeforeEliding) {
+TEST_F(VisualsComponentRender, SummaryMetricShrinksALongValueBeforeEliding)
+{
     auto* metric = new UsageSummaryMetric("WEEK TOTAL", "1,234,567,890 TOKENS", false);
     metric->setFixedWidth(90);
     expectDrawn(render("summary-metric", metric, {138, 80}), 0.1);

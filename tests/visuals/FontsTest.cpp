@@ -5,7 +5,8 @@
 
 namespace {
 
-TEST(VisualsFonts, FamilyRulePrefersBrandThenRoundedThenSystem) {
+TEST(VisualsFonts, FamilyRulePrefersBrandThenRoundedThenSystem)
+{
     const QString system = "System UI";
     EXPECT_EQ(chooseFontFamily(true, {"Nunito", "DejaVu Sans"}, system), "OpenAI Sans");
     EXPECT_EQ(chooseFontFamily(false, {"DejaVu Sans", "Quicksand", "nunito"}, system), "Nunito");
@@ -14,7 +15,8 @@ TEST(VisualsFonts, FamilyRulePrefersBrandThenRoundedThenSystem) {
     EXPECT_EQ(chooseFontFamily(false, {"DejaVu Sans", "DejaVu Serif"}, system), system);
 }
 
-TEST(VisualsFonts, RolesKeepSizeAndWeightWhateverTheFamily) {
+TEST(VisualsFonts, RolesKeepSizeAndWeightWhateverTheFamily)
+{
     struct Role {
         const QFont& font;
         int pixelSize;

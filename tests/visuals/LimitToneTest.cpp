@@ -12,7 +12,8 @@ struct ToneCase {
     QColor tone;
 };
 
-TEST(VisualsLimitTone, BoundariesPickTheTone) {
+TEST(VisualsLimitTone, BoundariesPickTheTone)
+{
     const QList<ToneCase> cases{
         {100, Palette::periwinkle()}, {26, Palette::periwinkle()}, {25, Palette::amber()},
         {10, Palette::amber()},       {9, Palette::coral()},       {0, Palette::coral()},
@@ -22,7 +23,8 @@ TEST(VisualsLimitTone, BoundariesPickTheTone) {
         EXPECT_EQ(limitTone(c.remaining).tone, c.tone) << "remaining " << c.remaining;
 }
 
-TEST(VisualsLimitTone, BarFillFadesInTheToneOrUsesTheAccent) {
+TEST(VisualsLimitTone, BarFillFadesInTheToneOrUsesTheAccent)
+{
     EXPECT_EQ(*limitTone(26).barFill.gradient(), Palette::accentGradient());
 
     for (const auto& [remaining, tone] : {std::pair(25, Palette::amber()), {9, Palette::coral()}}) {

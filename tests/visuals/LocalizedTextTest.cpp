@@ -8,7 +8,8 @@ namespace {
 
 const icu::Locale kEnglish("en_US");
 
-TEST(VisualsTokenCount, CompactsWithSuffixes) {
+TEST(VisualsTokenCount, CompactsWithSuffixes)
+{
     const QList<std::pair<qint64, QString>> cases{
         {0, "0"},
         {-5, "0"},
@@ -28,13 +29,15 @@ TEST(VisualsTokenCount, CompactsWithSuffixes) {
         EXPECT_EQ(formatTokenCount(count, kEnglish), text) << count;
 }
 
-TEST(VisualsTokenCount, FollowsTheLocale) {
+TEST(VisualsTokenCount, FollowsTheLocale)
+{
     EXPECT_EQ(formatTokenCount(1'250, icu::Locale("de_DE")), "1,2K");
     EXPECT_EQ(integerText(12'345, icu::Locale("de_DE")), "12.345");
     EXPECT_EQ(integerText(12'345, kEnglish), "12,345");
 }
 
-TEST(VisualsRelativeTime, CountsDownInTheLargestWholeUnit) {
+TEST(VisualsRelativeTime, CountsDownInTheLargestWholeUnit)
+{
     const double now = kWednesdayAfternoon;
     const QList<std::pair<double, QString>> cases{
         {0.4, "now"},
@@ -48,7 +51,8 @@ TEST(VisualsRelativeTime, CountsDownInTheLargestWholeUnit) {
         EXPECT_EQ(relativeTimeText(now + offset, now, kEnglish), text) << offset;
 }
 
-TEST(VisualsRelativeTime, KnowsWhenThePhraseChanges) {
+TEST(VisualsRelativeTime, KnowsWhenThePhraseChanges)
+{
     const double now = kWednesdayAfternoon;
     const QList<std::pair<double, double>> cases{
         {0.5, 1.5},                    // "now" until a second has passed
@@ -64,7 +68,8 @@ TEST(VisualsRelativeTime, KnowsWhenThePhraseChanges) {
     }
 }
 
-TEST(VisualsDateText, UsesTheLocaleStylesInTheCalendarsTimeZone) {
+TEST(VisualsDateText, UsesTheLocaleStylesInTheCalendarsTimeZone)
+{
     const UsEnglishUtc user;
     const auto utc = currentCalendar();
     const double monday = utcInstant(2026, 4, 6, 15, 4);

@@ -13,7 +13,8 @@ protected:
     FixedClock clock{kWednesdayAfternoon};
 };
 
-TEST_F(VisualsRelativeTimeLabel, LiveLabelTicksOnlyWhileShown) {
+TEST_F(VisualsRelativeTimeLabel, LiveLabelTicksOnlyWhileShown)
+{
     QWidget panel;
     auto& label = *new RelativeTimeLabel("SYNCED ", clock.now() - 59.5, clock,
                                          RelativeTimeLabel::Updates::Live, &panel);
@@ -33,7 +34,8 @@ TEST_F(VisualsRelativeTimeLabel, LiveLabelTicksOnlyWhileShown) {
     EXPECT_EQ(label.text(), "SYNCED 2 min. ago");
 }
 
-TEST_F(VisualsRelativeTimeLabel, FixedLabelKeepsItsMoment) {
+TEST_F(VisualsRelativeTimeLabel, FixedLabelKeepsItsMoment)
+{
     RelativeTimeLabel label("RESET ", clock.now() + 8280, clock, RelativeTimeLabel::Updates::Fixed);
     label.show();
     clock.advance(3600);

@@ -25,13 +25,15 @@ const QStringList kSymbols{
 // Points Qt at an empty icon folder and a theme that does not exist, as on a bare machine.
 class WithoutIconTheme : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         m_oldPaths = QIcon::themeSearchPaths();
         m_oldTheme = QIcon::themeName();
         QIcon::setThemeSearchPaths({m_empty.path()});
         QIcon::setThemeName("meterly-no-such-theme");
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         QIcon::setThemeSearchPaths(m_oldPaths);
         QIcon::setThemeName(m_oldTheme);
     }
@@ -42,7 +44,8 @@ private:
     QString m_oldTheme;
 };
 
-TEST_F(WithoutIconTheme, EverySymbolIsDrawnInTheTint) {
+TEST_F(WithoutIconTheme, EverySymbolIsDrawnInTheTint)
+{
     const QColor tint(174, 190, 255);
     for (const QString& name : kSymbols) {
         const QIcon icon = symbolIcon(name, tint);
@@ -64,7 +67,8 @@ TEST_F(WithoutIconTheme, EverySymbolIsDrawnInTheTint) {
     }
 }
 
-TEST_F(WithoutIconTheme, DisabledIsFainterAndUnknownNamesGiveNothing) {
+TEST_F(WithoutIconTheme, DisabledIsFainterAndUnknownNamesGiveNothing)
+{
     const QIcon icon = symbolIcon("plus", Qt::white);
     const QImage normal = icon.pixmap(24).toImage();
     const QImage disabled = icon.pixmap(QSize(24, 24), QIcon::Disabled).toImage();

@@ -13,14 +13,16 @@ using Kind = UsageBar::Kind;
 class VisualsUsageBarChart : public ::testing::Test {
 protected:
     // The week at `offset` of daily buckets from `first` on.
-    CodexUsageWeek week(QDate first, const QList<qint64>& tokens, qint64 offset) {
+    CodexUsageWeek week(QDate first, const QList<qint64>& tokens, qint64 offset)
+    {
         QList<CodexUsageDay> buckets;
         for (int i = 0; i < tokens.size(); ++i)
             buckets.append({first.addDays(i).toString("yyyy-MM-dd"), tokens[i]});
         return *usageWeek(usageOf(buckets), offset, *currentCalendar(), clock.now());
     }
 
-    std::unique_ptr<UsageBarChart> chart(const CodexUsageWeek& shown, bool compact, int width) {
+    std::unique_ptr<UsageBarChart> chart(const CodexUsageWeek& shown, bool compact, int width)
+    {
         auto made = std::make_unique<UsageBarChart>(shown, compact, *currentCalendar(), clock);
         made->resize(width, made->sizeHint().height());
         return made;
@@ -30,7 +32,8 @@ protected:
     FixedClock clock{kWednesdayAfternoon};
 };
 
-TEST_F(VisualsUsageBarChart, PastWeekOfZerosShowsStubsWithoutHighlight) {
+TEST_F(VisualsUsageBarChart, PastWeekOfZerosShowsStubsWithoutHighlight)
+{
     const auto bars =
         chart(week(QDate(2026, 3, 29), {0, 0, 0, 0, 0, 0, 0}, -1), false, 300)->bars();
     ASSERT_EQ(bars.size(), 7);
@@ -41,7 +44,8 @@ TEST_F(VisualsUsageBarChart, PastWeekOfZerosShowsStubsWithoutHighlight) {
     }
 }
 
-TEST_F(VisualsUsageBarChart, TiedPeaksOfAPastWeekAreBothHighlighted) {
+TEST_F(VisualsUsageBarChart, TiedPeaksOfAPastWeekAreBothHighlighted)
+{
     const auto bars =
         chart(week(QDate(2026, 3, 29), {100, 400, 0, 400, 50, 2, 0}, -1), false, 304)->bars();
     const QList<Kind> kinds{Kind::Plain, Kind::Highlighted, Kind::Plain, Kind::Highlighted,
@@ -56,7 +60,8 @@ TEST_F(VisualsUsageBarChart, TiedPeaksOfAPastWeekAreBothHighlighted) {
     }
 }
 
-TEST_F(VisualsUsageBarChart, CurrentWeekHighlightsTodayAndStubsTheFuture) {
+TEST_F(VisualsUsageBarChart, CurrentWeekHighlightsTodayAndStubsTheFuture)
+{
     // Sunday 5 to Wednesday 8 April have data; today is Wednesday.
     const auto bars = chart(week(QDate(2026, 4, 5), {500, 1000, 250, 100}, 0), true, 200)->bars();
     const QList<Kind> kinds{Kind::Plain,  Kind::Plain,  Kind::Plain, Kind::Highlighted,
@@ -69,7 +74,8 @@ TEST_F(VisualsUsageBarChart, CurrentWeekHighlightsTodayAndStubsTheFuture) {
     }
 }
 
-TEST_F(VisualsUsageBarChart, EachBarIsAnAccessibleElementWithDateAndTokens) {
+TEST_F(VisualsUsageBarChart, EachBarIsAnAccessibleElementWithDateAndTokens)
+{
     const auto shown = chart(week(QDate(2026, 4, 5), {0, 12345, 7}, 0), false, 300);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(shown.get());
     ASSERT_NE(accessible, nullptr);

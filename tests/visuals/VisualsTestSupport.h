@@ -12,14 +12,17 @@
 #include <unicode/locid.h>
 
 // Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
+inline void PrintTo(const QString& text, std::ostream* out)
+{
     *out << '"' << text.toStdString() << '"';
 }
 
 class FixedClock final : public Clock {
 public:
     explicit FixedClock(double now)
-        : m_now(now) {}
+        : m_now(now)
+    {
+    }
     double now() const override { return m_now; }
     void advance(double seconds) { m_now += seconds; }
 
@@ -27,7 +30,8 @@ private:
     double m_now;
 };
 
-inline double utcInstant(int year, int month, int day, int hour = 12, int minute = 0) {
+inline double utcInstant(int year, int month, int day, int hour = 12, int minute = 0)
+{
     const QDateTime time(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
     return instantFromUnixSeconds(time.toSecsSinceEpoch());
 }
@@ -40,12 +44,14 @@ public:
     UsEnglishUtc()
         : m_oldLocale(icu::Locale::getDefault())
         , m_oldTz(qgetenv("TZ"))
-        , m_hadTz(qEnvironmentVariableIsSet("TZ")) {
+        , m_hadTz(qEnvironmentVariableIsSet("TZ"))
+    {
         UErrorCode status = U_ZERO_ERROR;
         icu::Locale::setDefault(icu::Locale("en_US"), status);
         qputenv("TZ", "UTC");
     }
-    ~UsEnglishUtc() {
+    ~UsEnglishUtc()
+    {
         UErrorCode status = U_ZERO_ERROR;
         icu::Locale::setDefault(m_oldLocale, status);
         if (m_hadTz)
@@ -62,7 +68,8 @@ private:
 
 // Daily buckets keyed "2026-04-05" and so on, with an optional current streak.
 inline CodexUsageSnapshot usageOf(const QList<CodexUsageDay>& buckets,
-                                  std::optional<qint64> streak = std::nullopt) {
+                                  std::optional<qint64> streak = std::nullopt)
+{
     CodexUsageSnapshot usage;
     usage.fetchedAt = kWednesdayAfternoon;
     usage.dailyUsageBuckets = buckets;

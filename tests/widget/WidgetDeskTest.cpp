@@ -13,9 +13,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -124,4 +126,14 @@ TEST_F(WidgetDesks, WeekButtonRunsItsIntentInAProcessThenReloads)
     windows().first()->findChild<QAbstractButton*>(QStringLiteral("previousWeekButton"))->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return nextButton() && nextButton()->isEnabled(); }, 10000));
     EXPECT_EQ(SharedSnapshotStore::loadWeekOffset(), -1);
+    // The reload may come over the bus before the intent's process has ended; once it has, its
+    // process object deletes itself.
+    const QString children = QStringLiteral("/proc/self/task/%1/children").arg(getpid());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QFile file(children);
+            return file.open(QIODevice::ReadOnly) && file.readAll().trimmed().isEmpty();
+        },
+        10000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

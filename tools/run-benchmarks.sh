@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (RelWithDebInfo, into build-perf/) and runs them all, then prints one
+# table: each figure as measured here, its target, and whether it is met. Takes a few minutes:
+# the footprint run alone idles `meterly` for a minute. The figures are wall-clock figures on this
+# machine; run it when nothing else is busy. Not part of ctest: a missed target does not fail it.
+#
+#   tools/run-benchmarks.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=build-perf
+benchmarks=(meterly-bench-refresh meterly-bench-growth meterly-bench-footprint meterly-bench-panel
+            meterly-bench-widget meterly-bench-decode)
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMETERLY_BUILD_TESTS=ON \
+    -DMETERLY_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build "$build" --target "${benchmarks[@]}"
+
+rows=$(mktemp)
+trap 'rm -f "$rows"' EXIT
+for benchmark in "${benchmarks[@]}"; do
+    echo "== $benchmark" >&2
+    run=("$build/bin/$benchmark")
+    # Its idle figure needs a tray: an X server and a session bus of its own.
+    [[ $benchmark == meterly-bench-footprint ]] && run=(dbus-run-session -- xvfb-run -a "${run[@]}")
+    [[ $benchmark != meterly-bench-growth && $benchmark != meterly-bench-footprint ]] &&
+        run+=(--benchmark_color=false)
+    "${run[@]}" >>"$rows" 2> >(sed 's/^/    /' >&2) ||
+        echo "| $benchmark | did not run | - | MISSED |" >>"$rows"
+done
+
+echo
+echo "Meterly benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+echo "| figure | measured | target | verdict |"
+echo "|---|---|---|---|"
+cat "$rows"
