@@ -20,6 +20,7 @@ std::string formatNumber(double value, int decimals)
 }
 
 CollectedRuns::CollectedRuns()
+    : ConsoleReporter(OO_Tabular)
 {
     SetOutputStream(&std::cerr);
     SetErrorStream(&std::cerr);

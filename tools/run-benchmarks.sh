@@ -14,7 +14,7 @@ benchmarks=(meterly-bench-refresh meterly-bench-growth meterly-bench-footprint m
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMETERLY_BUILD_TESTS=ON \
     -DMETERLY_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$build" --target "${benchmarks[@]}"
+cmake --build "$build" --target "${benchmarks[@]}" >&2
 
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT
@@ -23,10 +23,7 @@ for benchmark in "${benchmarks[@]}"; do
     run=("$build/bin/$benchmark")
     # Its idle figure needs a tray: an X server and a session bus of its own.
     [[ $benchmark == meterly-bench-footprint ]] && run=(dbus-run-session -- xvfb-run -a "${run[@]}")
-    [[ $benchmark != meterly-bench-growth && $benchmark != meterly-bench-footprint ]] &&
-        run+=(--benchmark_color=false)
-    "${run[@]}" >>"$rows" 2> >(sed 's/^/    /' >&2) ||
-        echo "| $benchmark | did not run | - | MISSED |" >>"$rows"
+    "${run[@]}" >>"$rows" || echo "| $benchmark | did not run | - | MISSED |" >>"$rows"
 done
 
 echo
