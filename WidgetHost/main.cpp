@@ -18,6 +18,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Meterly"));
     QApplication::setApplicationName(QStringLiteral("MeterlyWidgetHost"));
+    // Lets Wayland compositors match the windows to the "Meterly Widgets" launcher and its icon.
+    QApplication::setDesktopFileName(QStringLiteral("dev.meterly.MeterlyWidgetHost"));
 
     const auto options = parseHostOptions(QApplication::arguments());
     if (!options) {

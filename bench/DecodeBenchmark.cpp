@@ -2,10 +2,10 @@
 // and from the shared store's file, as the widget does for every timeline.
 
 #include "BenchDashboards.h"
-#include "BenchHome.h"
 #include "BenchTable.h"
 #include "SharedSnapshotStore.h"
 #include "SnapshotJson.h"
+#include "TempConfigHome.h"
 
 #include <QCoreApplication>
 
@@ -35,7 +35,7 @@ BENCHMARK(BM_DecodeDashboard)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadStoredDashboard(benchmark::State& state)
 {
-    BenchHome home;
+    TempConfigHome home;
     const CodexDashboardSnapshot dashboard = largeDashboard();
     if (!SharedSnapshotStore::saveDashboard(dashboard)) {
         state.SkipWithError("the dashboard could not be stored");

@@ -5,12 +5,12 @@
 //   so the app would show its panel as a window; this run uses an X server (xvfb-run) and a
 //   StatusNotifierWatcher on a private session bus (dbus-run-session), so the tray icon is there.
 
-#include "BenchHome.h"
 #include "BenchTable.h"
 #include "FakeAccounts.h"
 #include "FakeTrayWatcher.h"
 #include "ProcessFigures.h"
 #include "SharedSnapshotStore.h"
+#include "TempConfigHome.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -133,7 +133,7 @@ void measureIdle()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    BenchHome home;
+    TempConfigHome home;
     storeFakeAccounts(home.home(), kAccounts, 0ms);
     measureResidentMemory();
     measureIdle();

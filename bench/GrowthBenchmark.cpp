@@ -3,10 +3,10 @@
 // children end and are reaped, none left running or as a zombie.
 
 #include "AppModel.h"
-#include "BenchHome.h"
 #include "BenchTable.h"
 #include "FakeAccounts.h"
 #include "ProcessFigures.h"
+#include "TempConfigHome.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -55,7 +55,7 @@ std::optional<qint64> millisecondsUntilChildrenGone()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    BenchHome home;
+    TempConfigHome home;
     storeFakeAccounts(home.home(), kAccounts, 0ms);
     AppModel model;
 

@@ -3,10 +3,10 @@
 
 #include "AppModel.h"
 #include "BenchDashboards.h"
-#include "BenchHome.h"
 #include "BenchTable.h"
 #include "MenuPanelView.h"
 #include "SharedSnapshotStore.h"
+#include "TempConfigHome.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,7 +15,7 @@ namespace {
 
 void BM_Panel(benchmark::State& state)
 {
-    BenchHome home;
+    TempConfigHome home;
     const int accounts = int(state.range(0));
     if (!SharedSnapshotStore::saveDashboard(benchDashboard(accounts, 14, Clock::system().now()))) {
         state.SkipWithError("the dashboard could not be stored");

@@ -4,21 +4,28 @@
 // servers need to start. Measured against the tests' fake app server (a Qt program whose start
 // costs many times Meterly's own share of a read) and against a minimal server that costs next to
 // nothing to start, which leaves Meterly's own share. Also reports the CPU time of both sides per
-// refresh.
+// refresh. The floor beside them: what merely starting the same number of minimal servers costs
+// on this machine, with nothing else done, plus the 200 ms.
 
 #include "AppModel.h"
 #include "AppSettings.h"
-#include "BenchHome.h"
 #include "BenchTable.h"
 #include "FakeAccounts.h"
 #include "ProcessFigures.h"
+#include "TempConfigHome.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -56,7 +63,7 @@ bool waitForChildren()
 void BM_Refresh(benchmark::State& state)
 {
     const int accounts = int(state.range(0));
-    BenchHome home;
+    TempConfigHome home;
     storeFakeAccounts(home.home(), accounts, kDelay);
     if (state.range(1) == Minimal)
         AppSettings::saveExecutablePath(QStringLiteral(METERLY_BENCH_APP_SERVER));
@@ -103,6 +110,40 @@ BENCHMARK(BM_Refresh)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// Starts two minimal servers per account, as a refresh does, with posix_spawn and nothing else;
+// times until the last one has been started.
+void BM_StartProcesses(benchmark::State& state)
+{
+    const int processes = 2 * int(state.range(0));
+    char* const arguments[] = {const_cast<char*>(METERLY_BENCH_APP_SERVER), nullptr};
+    posix_spawn_file_actions_t noInput;
+    posix_spawn_file_actions_init(&noInput);
+    posix_spawn_file_actions_addopen(&noInput, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    for (auto _ : state) {
+        std::vector<pid_t> children;
+        QElapsedTimer wall;
+        wall.start();
+        for (int i = 0; i < processes; ++i) {
+            pid_t child = 0;
+            if (posix_spawn(&child, arguments[0], &noInput, nullptr, arguments, environ) != 0) {
+                state.SkipWithError("the minimal server did not start");
+                break;
+            }
+            children.push_back(child);
+        }
+        state.SetIterationTime(double(wall.nsecsElapsed()) / 1e9);
+        for (const pid_t child : children)
+            waitpid(child, nullptr, 0);
+    }
+    posix_spawn_file_actions_destroy(&noInput);
+}
+BENCHMARK(BM_StartProcesses)
+    ->Arg(8)
+    ->Arg(32)
+    ->Iterations(6)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -137,6 +178,19 @@ int main(int argc, char** argv)
                      size.target ? "<= " + formatNumber(*size.target, 2) : "-",
                      size.target ? std::optional(ratio <= *size.target) : std::nullopt);
         }
+    }
+    for (const auto& size : sizes) {
+        const auto* run = runs.find("BM_StartProcesses/" + std::to_string(size.accounts) +
+                                    "/iterations:6/manual_time");
+        if (!run)
+            continue;
+        const double starting = millisecondsPerIteration(*run);
+        printRow("Floor for " + std::to_string(size.accounts) +
+                     " accounts on this machine: " + std::to_string(2 * size.accounts) +
+                     " minimal servers merely started, plus 200 ms, / 200 ms",
+                 formatNumber((starting + double(kDelay.count())) / double(kDelay.count()), 2) +
+                     " (starting them takes " + formatNumber(starting, 0) + " ms)",
+                 "-", std::nullopt);
     }
     return 0;
 }

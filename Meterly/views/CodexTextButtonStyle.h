@@ -4,22 +4,21 @@
 //
 //     QPushButton* quit = codexTextButton("Quit", footer);
 
-#include <QProxyStyle>
+#include "PushButtonStyle.h"
 
 class QPushButton;
 
-class CodexTextButtonStyle : public QProxyStyle {
+class CodexTextButtonStyle : public PushButtonStyle {
     Q_OBJECT
 public:
     // The one instance; the application owns it.
     static CodexTextButtonStyle* instance();
 
-    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget = nullptr) const override;
-    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
-                           const QWidget* widget = nullptr) const override;
-
 private:
+    void drawButton(const QStyleOptionButton& button, QPainter* painter,
+                    const QWidget* widget) const override;
+    QSize buttonSize(const QSize& contents) const override;
+
     CodexTextButtonStyle();
 };
 

@@ -27,7 +27,9 @@ public:
     {
         setObjectName(QStringLiteral("appIconBadge"));
         setFixedSize(kIconSize, kIconSize);
-        auto* shadow = new ShadowLayer(this, {withOpacity(Palette::indigo(), 0.45), 8, {0, 3}});
+        // The header fits the badge tightly; its shadow spreads into the panel around it.
+        auto* shadow = new ShadowLayer(this, {withOpacity(Palette::indigo(), 0.45), 8, {0, 3}},
+                                       parent->parentWidget());
         shadow->setShape(continuousRoundedRect(QRectF(rect()), kIconRadius));
     }
 

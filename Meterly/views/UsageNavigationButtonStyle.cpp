@@ -5,7 +5,6 @@
 #include "Palette.h"
 #include "SymbolIcon.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleOptionButton>
@@ -56,10 +55,7 @@ void animatePresses(QPushButton* button)
 
 } // namespace
 
-UsageNavigationButtonStyle::UsageNavigationButtonStyle()
-{
-    setParent(qApp);
-}
+UsageNavigationButtonStyle::UsageNavigationButtonStyle() = default;
 
 UsageNavigationButtonStyle* UsageNavigationButtonStyle::instance()
 {
@@ -67,19 +63,14 @@ UsageNavigationButtonStyle* UsageNavigationButtonStyle::instance()
     return style;
 }
 
-void UsageNavigationButtonStyle::drawControl(ControlElement element, const QStyleOption* option,
-                                             QPainter* painter, const QWidget* widget) const
+void UsageNavigationButtonStyle::drawButton(const QStyleOptionButton& button, QPainter* painter,
+                                            const QWidget* widget) const
 {
-    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
-    if (element != CE_PushButton || !button) {
-        QProxyStyle::drawControl(element, option, painter, widget);
-        return;
-    }
-    const bool pressed = option->state & State_Sunken;
+    const bool pressed = button.state & State_Sunken;
     // Buttons made by usageNavigationButton() ease between the two looks.
     const QVariant animated = widget ? widget->property(kPressProperty) : QVariant();
     const qreal press = animated.isValid() ? animated.toReal() : pressed ? 1.0 : 0.0;
-    const QPointF centre = QRectF(option->rect).center();
+    const QPointF centre = QRectF(button.rect).center();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const qreal scale = 1 - 0.06 * press;
@@ -98,9 +89,9 @@ void UsageNavigationButtonStyle::drawControl(ControlElement element, const QStyl
         QRectF(centre.x() - kCircle / 2.0, centre.y() - kCircle / 2.0, kCircle, kCircle));
     const QRect symbol(qRound(centre.x() - kSymbol / 2.0), qRound(centre.y() - kSymbol / 2.0),
                        kSymbol, kSymbol);
-    symbolIcon(button->icon.name(), press >= 0.5 ? Palette::textPrimary() : Palette::periwinkle())
+    symbolIcon(button.icon.name(), press >= 0.5 ? Palette::textPrimary() : Palette::periwinkle())
         .paint(painter, symbol);
-    if ((option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange)) {
+    if (showsKeyboardFocus(button)) {
         painter->setBrush(Qt::NoBrush);
         painter->setPen(QPen(withOpacity(Palette::periwinkle(), 0.6), 1));
         painter->drawEllipse(QRectF(centre.x() - kCircle / 2.0 + 0.5,
@@ -109,12 +100,9 @@ void UsageNavigationButtonStyle::drawControl(ControlElement element, const QStyl
     painter->restore();
 }
 
-QSize UsageNavigationButtonStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
-                                                   const QSize& size, const QWidget* widget) const
+QSize UsageNavigationButtonStyle::buttonSize(const QSize&) const
 {
-    if (type == CT_PushButton)
-        return {kCircle, kCircle};
-    return QProxyStyle::sizeFromContents(type, option, size, widget);
+    return {kCircle, kCircle};
 }
 
 QPushButton* usageNavigationButton(const QString& symbolName, const QString& label, QWidget* parent)

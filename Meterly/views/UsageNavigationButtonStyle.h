@@ -5,22 +5,21 @@
 // 0.22 s spring (at once when the desktop asks for reduced motion). A disabled button looks the
 // same and ignores clicks.
 
-#include <QProxyStyle>
+#include "PushButtonStyle.h"
 
 class QPushButton;
 
-class UsageNavigationButtonStyle : public QProxyStyle {
+class UsageNavigationButtonStyle : public PushButtonStyle {
     Q_OBJECT
 public:
     // The one instance; the application owns it.
     static UsageNavigationButtonStyle* instance();
 
-    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget = nullptr) const override;
-    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
-                           const QWidget* widget = nullptr) const override;
-
 private:
+    void drawButton(const QStyleOptionButton& button, QPainter* painter,
+                    const QWidget* widget) const override;
+    QSize buttonSize(const QSize& contents) const override;
+
     UsageNavigationButtonStyle();
 };
 

@@ -4,15 +4,18 @@
 #include <QPainter>
 #include <QtMath>
 
-ShadowLayer::ShadowLayer(QWidget* owner, const Shadow& shadow)
-    : QWidget(owner->parentWidget())
+ShadowLayer::ShadowLayer(QWidget* owner, const Shadow& shadow, QWidget* host)
+    : QWidget(host ? host : owner->parentWidget())
     , m_owner(owner)
+    , m_host(host)
     , m_shadow(shadow)
 {
     setObjectName(QStringLiteral("shadowLayer"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    owner->installEventFilter(this);
+    // Moving any widget between the owner and the host moves the owner within the host.
+    for (QWidget* widget = owner; widget && widget != host; widget = widget->parentWidget())
+        widget->installEventFilter(this);
     connect(owner, &QObject::destroyed, this, [this] { delete this; });
     follow();
 }
@@ -31,29 +34,46 @@ int ShadowLayer::reach() const
     return qCeil(m_shadow.blurRadius * 1.5 + offset) + 2;
 }
 
+QWidget* ShadowLayer::host() const
+{
+    return m_host ? m_host.get() : m_owner->parentWidget();
+}
+
+QWidget* ShadowLayer::branch() const
+{
+    QWidget* widget = m_owner;
+    while (widget && widget->parentWidget() != host())
+        widget = widget->parentWidget();
+    return widget;
+}
+
 void ShadowLayer::follow()
 {
-    QWidget* parent = m_owner->parentWidget();
+    QWidget* parent = host();
     if (parentWidget() != parent)
         setParent(parent);
-    if (!parent || !m_owner->isVisibleTo(parent)) {
+    if (!parent || !branch() || !m_owner->isVisibleTo(parent)) {
         hide();
         return;
     }
     followGeometry();
-    stackUnder(m_owner);
+    stackUnder(branch());
     show();
 }
 
 void ShadowLayer::followGeometry()
 {
+    QWidget* parent = host();
+    if (!parent || !branch())
+        return;
     const int margin = reach();
-    setGeometry(m_owner->geometry().adjusted(-margin, -margin, margin, margin));
+    const QRect owner(m_owner->mapTo(parent, QPoint(0, 0)), m_owner->size());
+    setGeometry(owner.adjusted(-margin, -margin, margin, margin));
 }
 
 bool ShadowLayer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_owner) {
+    if (watched->isWidgetType()) {
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:

@@ -6,6 +6,9 @@
 //
 //     auto* glow = new ShadowLayer(this, {Palette::indigo(), 8, {}});
 //     glow->setShape(circlePath); // in the owner's coordinates, again whenever it changes
+//
+// A parent that fits the owner tightly would clip the shadow; such an owner names a roomier
+// ancestor as the layer's host, and the layer lies beneath the owner's branch there.
 
 #include "Painting.h"
 
@@ -15,7 +18,7 @@
 class ShadowLayer : public QWidget {
     Q_OBJECT
 public:
-    ShadowLayer(QWidget* owner, const Shadow& shadow);
+    ShadowLayer(QWidget* owner, const Shadow& shadow, QWidget* host = nullptr);
 
     void setShape(const QPainterPath& shape);
 
@@ -27,8 +30,12 @@ private:
     void follow();
     void followGeometry();
     int reach() const;
+    QWidget* host() const;
+    // The owner or its ancestor whose parent is the host.
+    QWidget* branch() const;
 
     QPointer<QWidget> m_owner;
+    QPointer<QWidget> m_host;
     Shadow m_shadow;
     QPainterPath m_shape;
 };

@@ -7,7 +7,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
-#include <QTest>
 #include <QUuid>
 #include <algorithm>
 #include <sys/stat.h>
@@ -71,11 +70,6 @@ bool refreshAndWait(AppModel& model, std::chrono::seconds guard)
     return waitUntil([&] { return !finished.isEmpty(); }, guard);
 }
 
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds guard)
-{
-    return QTest::qWaitFor(done, int(guard.count()));
-}
-
 void PrintTo(const CodexAccountProfile& profile, std::ostream* out)
 {
     *out << QJsonDocument(toJson(profile)).toJson(QJsonDocument::Compact).toStdString();
@@ -84,11 +78,6 @@ void PrintTo(const CodexAccountProfile& profile, std::ostream* out)
 void PrintTo(const CodexDashboardSnapshot& dashboard, std::ostream* out)
 {
     *out << QJsonDocument(toJson(dashboard)).toJson(QJsonDocument::Compact).toStdString();
-}
-
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
 }
 
 int permissionBits(const QString& path)

@@ -6,6 +6,7 @@
 #include "AppModel.h"
 #include "FakeScenario.h"
 #include "TempConfigHome.h"
+#include "TestWaiting.h"
 
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -38,14 +39,9 @@ QJsonObject signedInReplies(const QString& email, qint64 usedPercent);
 // Runs one refresh to its end; false when it did not end within the guard time.
 bool refreshAndWait(AppModel& model, std::chrono::seconds guard = std::chrono::seconds(60));
 
-// Spins the event loop until `done` holds; false after the guard time.
-bool waitUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds guard = std::chrono::seconds(20));
-
 // Records and texts in failure messages, as their stored JSON and as text.
 void PrintTo(const CodexAccountProfile& profile, std::ostream* out);
 void PrintTo(const CodexDashboardSnapshot& dashboard, std::ostream* out);
-void PrintTo(const QString& text, std::ostream* out);
 
 // The permission bits of a file or folder (0600, 0700...), or -1 when it cannot be looked at.
 int permissionBits(const QString& path);

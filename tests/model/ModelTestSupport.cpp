@@ -14,25 +14,6 @@
 
 #include <algorithm>
 
-ScopedEnvironment::ScopedEnvironment(const char* name, const std::optional<QByteArray>& value)
-    : m_name(name)
-{
-    if (qEnvironmentVariableIsSet(name))
-        m_old = qgetenv(name);
-    if (value)
-        qputenv(name, *value);
-    else
-        qunsetenv(name);
-}
-
-ScopedEnvironment::~ScopedEnvironment()
-{
-    if (m_old)
-        qputenv(m_name, *m_old);
-    else
-        qunsetenv(m_name);
-}
-
 FakeAppServerTest::FakeAppServerTest()
     : m_record("METERLY_FAKE_RECORD", m_recordFolder.filePath("record.jsonl").toLocal8Bit())
 {
@@ -137,11 +118,6 @@ QJsonObject signedInReplies(const QString& email, qint64 usedPercent, qint64 tok
          fake::result(QJsonObject{{"rateLimits", QJsonObject{{"primary", window}}}})},
         {"account/usage/read", fake::result(usage)},
     };
-}
-
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds guard)
-{
-    return QTest::qWaitFor(done, int(guard.count()));
 }
 
 bool waitForCount(const QSignalSpy& spy, qsizetype count, std::chrono::milliseconds guard)

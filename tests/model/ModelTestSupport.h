@@ -4,8 +4,10 @@
 
 #include "DashboardSnapshot.h"
 #include "FakeScenario.h"
-#include "Instant.h"
+#include "FixedClock.h"
+#include "ScopedEnvironment.h"
 #include "TempConfigHome.h"
+#include "TestWaiting.h"
 #include "WaitTimer.h"
 
 #include <QJsonObject>
@@ -23,31 +25,8 @@
 
 class QSignalSpy;
 
-class FixedClock final : public Clock {
-public:
-    explicit FixedClock(double now)
-        : m_now(now)
-    {
-    }
-    double now() const override { return m_now; }
-
-private:
-    double m_now;
-};
-
 // Wednesday 13 March 2024, 12:00 UTC.
 inline constexpr double kTestNow = 732024000.0;
-
-// Sets (or, given nothing, unsets) an environment variable for the life of the object.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::optional<QByteArray>& value);
-    ~ScopedEnvironment();
-
-private:
-    const char* m_name;
-    std::optional<QByteArray> m_old;
-};
 
 class ManualWaitTimer final : public WaitTimer {
 public:
@@ -130,10 +109,6 @@ CodexAccountSnapshot accountWithData(const QString& id, qint64 usedPercent, int 
 // The fake app server's replies for a signed-in account: its e-mail, a 5-hour window that is
 // `usedPercent` used, and `tokens` used today.
 QJsonObject signedInReplies(const QString& email, qint64 usedPercent, qint64 tokens = 1234);
-
-// Spins the event loop until `done` holds; false after the guard time.
-bool waitUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds guard = std::chrono::seconds(20));
 
 // Spins the event loop until the spy has recorded `count` signals; false after the guard time.
 bool waitForCount(const QSignalSpy& spy, qsizetype count,

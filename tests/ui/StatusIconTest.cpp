@@ -115,7 +115,7 @@ TEST_F(UiMeterlyApp, WithoutATrayThePanelOpensAsAWindowAndTheAppKeepsRunning)
     MeterlyApp app(std::chrono::milliseconds(1500));
     EXPECT_FALSE(app.panel().isVisible());
 
-    ASSERT_TRUE(waitUntil([&] { return app.panel().isVisible(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return app.panel().isVisible(); }, std::chrono::seconds(5)));
     EXPECT_EQ(app.panelWindow().mode(), PanelWindow::Mode::Window);
     EXPECT_FALSE(app.panel().windowFlags().testFlag(Qt::FramelessWindowHint));
 

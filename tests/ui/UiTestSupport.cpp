@@ -14,42 +14,6 @@
 #include <QSet>
 #include <QTest>
 
-UsEnglishUtc::UsEnglishUtc()
-    : m_oldLocale(icu::Locale::getDefault())
-    , m_oldTz(qgetenv("TZ"))
-    , m_hadTz(qEnvironmentVariableIsSet("TZ"))
-{
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(icu::Locale("en_US"), status);
-    qputenv("TZ", "UTC");
-}
-
-UsEnglishUtc::~UsEnglishUtc()
-{
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(m_oldLocale, status);
-    if (m_hadTz)
-        qputenv("TZ", m_oldTz);
-    else
-        qunsetenv("TZ");
-}
-
-ScopedEnvironment::ScopedEnvironment(const char* name, const QByteArray& value)
-    : m_name(name)
-{
-    if (qEnvironmentVariableIsSet(name))
-        m_old = qgetenv(name);
-    qputenv(name, value);
-}
-
-ScopedEnvironment::~ScopedEnvironment()
-{
-    if (m_old)
-        qputenv(m_name, *m_old);
-    else
-        qunsetenv(m_name);
-}
-
 void UiTest::seedDashboard(const CodexDashboardSnapshot& dashboard)
 {
     ASSERT_TRUE(SharedSnapshotStore::saveDashboard(dashboard));
@@ -142,11 +106,6 @@ void settle()
 {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-bool waitUntil(const std::function<bool()>& done, int guardMs)
-{
-    return QTest::qWaitFor(done, guardMs);
 }
 
 QImage renderToPng(QWidget* widget, const QString& name)

@@ -1,73 +1,24 @@
 #pragma once
-// What the UI tests share: a settable clock, an en_US user in UTC, a fixture that seeds real
-// settings and store files before it builds the real model, the fake app server's replies, and
-// rendering to PNG.
+// What the UI tests share: a fixture that seeds real settings and store files before it builds the
+// real model, the fake app server's replies, and rendering to PNG.
 
 #include "AppModel.h"
 #include "DashboardSnapshot.h"
-#include "Instant.h"
+#include "FixedClock.h"
+#include "ScopedEnvironment.h"
 #include "TempConfigHome.h"
+#include "TestWaiting.h"
 
-#include <QByteArray>
 #include <QColor>
-#include <QDateTime>
 #include <QImage>
 #include <QJsonObject>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
-#include <ostream>
-#include <unicode/locid.h>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-class FixedClock final : public Clock {
-public:
-    explicit FixedClock(double now)
-        : m_now(now)
-    {
-    }
-    double now() const override { return m_now; }
-
-private:
-    double m_now;
-};
-
-inline double utcInstant(int year, int month, int day, int hour = 12, int minute = 0)
-{
-    const QDateTime time(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
-    return instantFromUnixSeconds(time.toSecsSinceEpoch());
-}
 
 // Wednesday 8 April 2026, 15:00 UTC; its week runs Sunday 5 to Saturday 11 April.
 inline const double kNow = utcInstant(2026, 4, 8, 15);
-
-// en_US in UTC for the life of the object.
-class UsEnglishUtc {
-public:
-    UsEnglishUtc();
-    ~UsEnglishUtc();
-
-private:
-    icu::Locale m_oldLocale;
-    QByteArray m_oldTz;
-    bool m_hadTz;
-};
-
-// Sets an environment variable for the life of the object.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const QByteArray& value);
-    ~ScopedEnvironment();
-
-private:
-    const char* m_name;
-    std::optional<QByteArray> m_old;
-};
 
 // Each test gets its own config and home folders, an en_US / UTC user and a clock at kNow. Seed
 // the files first, then build the model.
@@ -107,9 +58,6 @@ QJsonObject signedInReplies(const QString& email, qint64 usedPercent, int delayM
 
 // Lets what the views queued happen: widgets added to a shown layout appear, replaced ones go.
 void settle();
-
-// Spins the event loop until `done` holds; false after the guard time.
-bool waitUntil(const std::function<bool()>& done, int guardMs = 20000);
 
 // The widget drawn at scale 2, saved as <test dir>/ui-renders/<name>.png.
 QImage renderToPng(QWidget* widget, const QString& name);

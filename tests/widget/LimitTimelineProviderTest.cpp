@@ -23,7 +23,7 @@ struct OffsetCase {
 class WidgetMakeEntry : public ::testing::TestWithParam<OffsetCase> {
 protected:
     TempConfigHome m_home;
-    FixedClock m_clock;
+    FixedClock m_clock{kFixedNow};
 };
 
 void PrintTo(const OffsetCase& c, std::ostream* out)
@@ -85,7 +85,7 @@ protected:
     }
 
     TempConfigHome m_home;
-    FixedClock m_clock;
+    FixedClock m_clock{kFixedNow};
     LimitTimelineProvider m_provider{m_clock};
 };
 

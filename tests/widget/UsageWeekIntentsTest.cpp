@@ -24,7 +24,7 @@ struct IntentCase {
 class WidgetWeekIntents : public ::testing::TestWithParam<IntentCase> {
 protected:
     TempConfigHome m_home;
-    FixedClock m_clock;
+    FixedClock m_clock{kFixedNow};
 };
 
 void PrintTo(const IntentCase& c, std::ostream* out)

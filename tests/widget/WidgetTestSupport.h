@@ -2,7 +2,7 @@
 // Accounts, dashboards, a fixed clock and a session-bus recorder for the widget tests.
 
 #include "DashboardSnapshot.h"
-#include "Instant.h"
+#include "FixedClock.h"
 
 #include <QObject>
 #include <QStringList>
@@ -12,18 +12,6 @@
 
 // Wednesday 13 March 2024, 12:00 UTC.
 inline constexpr double kFixedNow = 732024000;
-
-class FixedClock final : public Clock {
-public:
-    explicit FixedClock(double now = kFixedNow)
-        : m_now(now)
-    {
-    }
-    double now() const override { return m_now; }
-
-private:
-    double m_now;
-};
 
 CodexLimitWindow limitWindow(const QString& title, qint64 usedPercent,
                              std::optional<double> resetsAt = std::nullopt);

@@ -52,7 +52,7 @@ protected:
         return m_view->findChild<T*>(QString::fromLatin1(name));
     }
 
-    FixedClock m_clock;
+    FixedClock m_clock{kFixedNow};
     std::unique_ptr<MeterlyWidgetView> m_view;
 };
 
