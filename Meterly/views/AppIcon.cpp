@@ -1,28 +1,26 @@
 #include "AppIcon.h"
 
+#include "ApplicationTable.h"
+
 #include <QPainter>
-#include <QPixmapCache>
 #include <QSvgRenderer>
 
 QPixmap appIconPixmap(int size, qreal devicePixelRatio)
 {
-    const QSize pixels = QSize(size, size) * devicePixelRatio;
-    const QString key = QStringLiteral("meterly-app-icon/%1").arg(pixels.width());
-    QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap)) {
-        pixmap.setDevicePixelRatio(devicePixelRatio);
-        return pixmap;
-    }
+    auto& icons = applicationTable<struct AppIconPixmaps, std::pair<int, qreal>, QPixmap>();
+    const std::pair key{size, devicePixelRatio};
+    if (const auto rendered = icons.constFind(key); rendered != icons.cend())
+        return *rendered;
     static QSvgRenderer renderer(QStringLiteral(":/icons/dev.meterly.Meterly.svg"));
-    pixmap = QPixmap(pixels);
+    const int pixels = qRound(size * devicePixelRatio);
+    QPixmap pixmap(pixels, pixels);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     renderer.render(&painter, QRectF(pixmap.rect()));
     painter.end();
-    QPixmapCache::insert(key, pixmap);
     pixmap.setDevicePixelRatio(devicePixelRatio);
-    return pixmap;
+    return icons.insert(key, pixmap).value();
 }
 
 QIcon appIcon()

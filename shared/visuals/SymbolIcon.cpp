@@ -1,12 +1,12 @@
 #include "SymbolIcon.h"
 
+#include "ApplicationTable.h"
 #include "Painting.h"
 
 #include <QHash>
 #include <QIconEngine>
 #include <QImage>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QSvgRenderer>
 
 namespace {
@@ -124,15 +124,9 @@ private:
         const QSize pixels = size * scale;
         if (pixels.isEmpty())
             return {};
-        const QString cacheKey = QStringLiteral("meterly-symbol/%1/%2/%3x%4/%5")
-                                     .arg(m_name)
-                                     .arg(m_tint.rgba(), 0, 16)
-                                     .arg(pixels.width())
-                                     .arg(pixels.height())
-                                     .arg(int(mode));
-        QPixmap cached;
-        if (QPixmapCache::find(cacheKey, &cached))
-            return cached;
+        const RenderKey key{pixels, mode};
+        if (const auto found = m_rendered.constFind(key); found != m_rendered.cend())
+            return *found;
 
         QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
@@ -154,13 +148,25 @@ private:
 
         QPixmap pixmap = QPixmap::fromImage(std::move(image));
         pixmap.setDevicePixelRatio(scale);
-        QPixmapCache::insert(cacheKey, pixmap);
+        m_rendered.insert(key, pixmap);
         return pixmap;
     }
+
+    struct RenderKey {
+        QSize pixels;
+        QIcon::Mode mode;
+        bool operator==(const RenderKey&) const = default;
+        friend size_t qHash(const RenderKey& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.pixels.width(), key.pixels.height(), int(key.mode));
+        }
+    };
 
     QString m_name;
     SymbolArt m_art;
     QColor m_tint;
+    // Not in QPixmapCache: see ApplicationTable.h.
+    mutable QHash<RenderKey, QPixmap> m_rendered;
 };
 
 } // namespace
@@ -170,5 +176,10 @@ QIcon symbolIcon(const QString& systemName, const QColor& tint)
     const auto found = symbols().constFind(systemName);
     if (found == symbols().cend())
         return {};
-    return QIcon(new SymbolEngine(systemName, *found, tint));
+    // One icon per symbol and tint, so that every use shares what its engine has rendered.
+    auto& icons = applicationTable<struct SymbolIcons, std::pair<QString, QRgb>, QIcon>();
+    const std::pair key{systemName, tint.rgba()};
+    if (const auto shared = icons.constFind(key); shared != icons.cend())
+        return *shared;
+    return icons.insert(key, QIcon(new SymbolEngine(systemName, *found, tint))).value();
 }
