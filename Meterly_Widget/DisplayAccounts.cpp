@@ -2,11 +2,6 @@
 
 #include <algorithm>
 
-qint64 remainingPercent(const CodexLimitWindow& window)
-{
-    return std::clamp<qint64>(100 - window.usedPercent, 0, 100);
-}
-
 namespace {
 
 struct RankedAccount {

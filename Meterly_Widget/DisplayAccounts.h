@@ -7,6 +7,3 @@
 // otherwise in dashboard order), then those without, in dashboard order.
 QList<CodexAccountSnapshot> displayAccounts(const CodexDashboardSnapshot& dashboard,
                                             qsizetype limit);
-
-// 100 − usedPercent, limited to 0..100.
-qint64 remainingPercent(const CodexLimitWindow& window);

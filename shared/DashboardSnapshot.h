@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 
 struct CodexLimitWindow {
@@ -15,6 +16,13 @@ struct CodexLimitWindow {
 
     bool operator==(const CodexLimitWindow&) const = default;
 };
+
+// How much of the window is left: 100 - usedPercent, limited to 0..100. Clamping the used share
+// first keeps extreme stored values from overflowing.
+inline qint64 remainingPercent(const CodexLimitWindow& window)
+{
+    return 100 - std::clamp<qint64>(window.usedPercent, 0, 100);
+}
 
 struct CodexResetCredit {
     QString id;

@@ -2,7 +2,6 @@
 
 #include "Palette.h"
 #include "SymbolIcon.h"
-#include "WindowRemaining.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ std::optional<qint64> lowestRemainingPercent(const std::optional<CodexDashboardS
         if (!account.limits)
             continue;
         for (const CodexLimitWindow& window : account.limits->windows) {
-            const qint64 remaining = windowRemainingPercent(window);
+            const qint64 remaining = remainingPercent(window);
             if (!lowest || remaining < *lowest)
                 lowest = remaining;
         }

@@ -7,7 +7,6 @@
 #include "Palette.h"
 #include "RelativeTimeLabel.h"
 #include "TextStyle.h"
-#include "WindowRemaining.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +18,7 @@ MenuLimitMetric::MenuLimitMetric(const CodexLimitWindow& window, const Clock& cl
 {
     setObjectName(QStringLiteral("menuLimitMetric"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    const qint64 remaining = windowRemainingPercent(window);
+    const qint64 remaining = remainingPercent(window);
 
     auto* title = new FittingLabel(window.title.toUpper(), 1.0, this);
     title->setObjectName(QStringLiteral("limitTitle"));

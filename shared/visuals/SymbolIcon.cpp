@@ -124,7 +124,7 @@ private:
         const QSize pixels = size * scale;
         if (pixels.isEmpty())
             return {};
-        const RenderKey key{pixels, mode};
+        const RenderKey key{size, scale, mode};
         if (const auto found = m_rendered.constFind(key); found != m_rendered.cend())
             return *found;
 
@@ -152,13 +152,15 @@ private:
         return pixmap;
     }
 
+    // The scale too: the same pixels at another scale are another size on screen.
     struct RenderKey {
-        QSize pixels;
+        QSize size;
+        qreal scale;
         QIcon::Mode mode;
         bool operator==(const RenderKey&) const = default;
         friend size_t qHash(const RenderKey& key, size_t seed = 0)
         {
-            return qHashMulti(seed, key.pixels.width(), key.pixels.height(), int(key.mode));
+            return qHashMulti(seed, key.size.width(), key.size.height(), key.scale, int(key.mode));
         }
     };
 
