@@ -53,6 +53,7 @@ private:
     bool m_compact;
     // Holds the texts: a layout on the gauge itself would decide its height instead of the width.
     QWidget* m_centre;
+    ShadowPainter m_glow;
 };
 
 LimitRingGauge::LimitRingGauge(qint64 remaining, bool compact)
@@ -110,7 +111,7 @@ void LimitRingGauge::paintEvent(QPaintEvent*)
     stroker.setWidth(lineWidth());
     stroker.setCapStyle(Qt::RoundCap);
     const QPainterPath stroked = stroker.createStroke(arc);
-    drawShadow(painter, stroked, {withOpacity(limitTone(m_remaining).tone, 0.58), kGlowBlur, {}});
+    m_glow.draw(painter, stroked, {withOpacity(limitTone(m_remaining).tone, 0.58), kGlowBlur, {}});
     // Qt's conical gradient turns counter-clockwise; these stops read the same either way round,
     // starting from nine o'clock as the rotated angular gradient does.
     QConicalGradient gradient(circle.center(), 180);

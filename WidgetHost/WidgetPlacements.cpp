@@ -64,18 +64,20 @@ QList<WidgetPlacement> loadPlacements(const WidgetBundle& bundle)
 
 void savePlacements(const QList<WidgetPlacement>& placements)
 {
-    const auto settings = openHostSettings();
-    if (!settings)
-        return;
-    settings->remove(kPlacementsArray);
-    settings->beginWriteArray(kPlacementsArray, int(placements.size()));
-    for (int i = 0; i < placements.size(); ++i) {
-        settings->setArrayIndex(i);
-        settings->setValue(kKindKey, placements[i].kind);
-        settings->setValue(kFamilyKey, familyName(placements[i].family));
-        if (placements[i].position)
-            settings->setValue(kPositionKey, *placements[i].position);
-    }
-    settings->endArray();
-    commitSettings(*settings);
+    // Where the windows were is not worth more than this run's console line.
+    const auto saved =
+        saveSettingsFile(QCoreApplication::applicationName(), [&](QSettings& settings) {
+            settings.remove(kPlacementsArray);
+            settings.beginWriteArray(kPlacementsArray, int(placements.size()));
+            for (int i = 0; i < placements.size(); ++i) {
+                settings.setArrayIndex(i);
+                settings.setValue(kKindKey, placements[i].kind);
+                settings.setValue(kFamilyKey, familyName(placements[i].family));
+                if (placements[i].position)
+                    settings.setValue(kPositionKey, *placements[i].position);
+            }
+            settings.endArray();
+        });
+    if (!saved)
+        qWarning("%s", qUtf8Printable(saved.error()));
 }

@@ -1,5 +1,8 @@
 // Panel: building and showing the panel (MenuPanelView, offscreen) for 20 and for 200 accounts
-// with limits, a reset credit and two weeks of usage, from the dashboard the model loaded.
+// with limits, a reset credit and two weeks of usage, from the dashboard the model loaded; and
+// the CPU time the open panel costs in 20 s while its "SYNCED" age ticks, for one account with
+// one reset credit and for one with 300 (a tall card, whose shadow must not be blurred again on
+// every repaint).
 
 #include "AppModel.h"
 #include "BenchDashboards.h"
@@ -10,6 +13,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <sys/resource.h>
 
 namespace {
 
@@ -37,6 +43,41 @@ void BM_Panel(benchmark::State& state)
 }
 BENCHMARK(BM_Panel)->Arg(20)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// CPU time of this process while the open panel shows `credits` reset credits for 20 s.
+double openPanelCpuMs(int credits)
+{
+    TempConfigHome home;
+    const double now = Clock::system().now();
+    CodexDashboardSnapshot dashboard = benchDashboard(1, 14, now);
+    CodexLimitSnapshot& limits = *dashboard.accounts[0].limits;
+    limits.resetCredits.clear();
+    for (int i = 0; i < credits; ++i)
+        limits.resetCredits.append(
+            {QStringLiteral("credit-%1").arg(i), QStringLiteral("Reset"), now + 86400.0 * (i + 1)});
+    if (!SharedSnapshotStore::saveDashboard(dashboard))
+        return -1;
+    AppModel model;
+    MenuPanelView panel(model);
+    panel.show();
+    QApplication::processEvents();
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 1000)
+        QApplication::processEvents(QEventLoop::AllEvents, 100);
+
+    const auto cpu = [] {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    };
+    const double before = cpu();
+    QEventLoop loop;
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return cpu() - before;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -59,5 +100,11 @@ int main(int argc, char** argv)
                  formatNumber(ms, 1) + " ms", "< " + formatNumber(row.targetMs, 0) + " ms",
                  ms < row.targetMs);
     }
+    const double small = openPanelCpuMs(1);
+    const double tall = openPanelCpuMs(300);
+    printRow("CPU in 20 s with the panel open, 1 account with 1 reset credit",
+             formatNumber(small, 0) + " ms", "-", std::nullopt);
+    printRow("CPU in 20 s with the panel open, 1 account with 300 reset credits",
+             formatNumber(tall, 0) + " ms", "<= 1 credit's + 50 ms", tall <= small + 50);
     return 0;
 }

@@ -14,31 +14,30 @@ QString SharedSnapshotStore::groupIdentifier()
 
 namespace {
 
-std::unique_ptr<QSettings> openOwnSettings()
+QString ownSettingsName()
 {
     const QString name = QCoreApplication::applicationName();
-    return openSettingsFile(name.isEmpty() ? QStringLiteral("Meterly") : name);
+    return name.isEmpty() ? QStringLiteral("Meterly") : name;
 }
 
 std::unique_ptr<QSettings> openContainer()
 {
     if (auto shared = openSettingsFile(SharedSnapshotStore::groupIdentifier()))
         return shared;
-    return openOwnSettings();
+    return openSettingsFile(ownSettingsName());
 }
 
 // Stores one value; when the container refuses the write, the program's own file takes it.
-void storeValue(const QString& key, const QVariant& value)
+// The error is the container's when neither took the value.
+Expected<std::monostate, QString> storeValue(const QString& key, const QVariant& value)
 {
-    if (auto shared = openSettingsFile(SharedSnapshotStore::groupIdentifier())) {
-        shared->setValue(key, value);
-        if (commitSettings(*shared))
-            return;
-    }
-    if (auto own = openOwnSettings()) {
-        own->setValue(key, value);
-        commitSettings(*own);
-    }
+    const auto edit = [&](QSettings& settings) { settings.setValue(key, value); };
+    const auto shared = saveSettingsFile(SharedSnapshotStore::groupIdentifier(), edit);
+    if (shared)
+        return shared;
+    if (saveSettingsFile(ownSettingsName(), edit))
+        return std::monostate{};
+    return shared;
 }
 
 } // namespace
@@ -74,8 +73,7 @@ SharedSnapshotStore::saveDashboard(const CodexDashboardSnapshot& dashboard)
     const auto bytes = encodeDashboard(dashboard);
     if (!bytes)
         return unexpected(bytes.error());
-    storeValue(kDashboardKey, bytes.value());
-    return std::monostate{};
+    return storeValue(kDashboardKey, bytes.value());
 }
 
 qint64 SharedSnapshotStore::loadWeekOffset()
@@ -88,7 +86,7 @@ qint64 SharedSnapshotStore::loadWeekOffset()
     return ok ? std::min<qint64>(stored, 0) : 0;
 }
 
-void SharedSnapshotStore::saveWeekOffset(qint64 offset)
+Expected<std::monostate, QString> SharedSnapshotStore::saveWeekOffset(qint64 offset)
 {
-    storeValue(kWeekOffsetKey, std::min<qint64>(offset, 0));
+    return storeValue(kWeekOffsetKey, std::min<qint64>(offset, 0));
 }

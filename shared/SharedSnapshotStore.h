@@ -22,5 +22,5 @@ public:
     static std::optional<CodexDashboardSnapshot> loadDashboard();
     static Expected<std::monostate, QString> saveDashboard(const CodexDashboardSnapshot& dashboard);
     static qint64 loadWeekOffset();
-    static void saveWeekOffset(qint64 offset);
+    static Expected<std::monostate, QString> saveWeekOffset(qint64 offset);
 };

@@ -3,23 +3,65 @@
 #include "SettingsFile.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
 const QByteArray kShowRequest = QByteArrayLiteral("show\n");
 constexpr int kConnectAttempts = 10;
 
+QString runtimeFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
 QString runtimePath(const QString& suffix)
 {
     const QByteArray folder = meterlyConfigFolder().toUtf8();
     const QString key = QString::fromLatin1(
         QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(16));
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
-           QStringLiteral("/meterly-") + key + suffix;
+    return runtimeFolder() + QStringLiteral("/meterly-") + key + suffix;
+}
+
+// Without XDG_RUNTIME_DIR, Qt falls back to a folder under /tmp, which another user may own;
+// it then answers with no folder at all, and the lock would land in "/".
+std::optional<QString> runtimeFolderProblem()
+{
+    const QString folder = runtimeFolder();
+    if (folder.isEmpty())
+        return QStringLiteral("Meterly needs a private runtime folder, but %1/runtime-%2 belongs "
+                              "to another user. Set XDG_RUNTIME_DIR to a folder that only you own.")
+            .arg(QDir::tempPath(), qEnvironmentVariable("USER"));
+    const QFileInfo info(folder);
+    if (!info.isDir() || info.ownerId() != ::geteuid())
+        return QStringLiteral("Meterly needs a private runtime folder, but %1 is not a folder "
+                              "you own. Set XDG_RUNTIME_DIR to a folder that only you own.")
+            .arg(QDir::toNativeSeparators(folder));
+    return std::nullopt;
+}
+
+// A lock that names no process, as a crash while writing it leaves, keeps its owner unknown
+// for good; once it is old enough that no start can still be writing it, it is stale.
+bool isUnreadableAndOld(const QLockFile& lock, const QString& path)
+{
+    qint64 pid = 0;
+    QString hostName;
+    QString appName;
+    if (lock.getLockInfo(&pid, &hostName, &appName))
+        return false;
+    const QDateTime modified = QFileInfo(path).lastModified();
+    return modified.isValid() &&
+           modified.msecsTo(QDateTime::currentDateTime()) >
+               std::chrono::milliseconds(SingleInstance::kUnreadableLockAge).count();
 }
 
 } // namespace
@@ -45,15 +87,30 @@ SingleInstance::SingleInstance(QObject* parent)
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::acquire()
+Expected<SingleInstance::Lock, QString> SingleInstance::acquire()
 {
-    if (!m_lock.tryLock(0))
-        return false;
+    if (const auto problem = runtimeFolderProblem())
+        return unexpected(*problem);
+    bool taken = m_lock.tryLock(0);
+    if (!taken && m_lock.error() == QLockFile::LockFailedError &&
+        isUnreadableAndOld(m_lock, lockPath())) {
+        m_lock.removeStaleLockFile();
+        taken = m_lock.tryLock(0);
+    }
+    if (!taken) {
+        if (m_lock.error() == QLockFile::LockFailedError)
+            return Lock::HeldByRunningInstance;
+        return unexpected(QStringLiteral("Meterly could not create its lock file %1: %2")
+                              .arg(QDir::toNativeSeparators(lockPath()),
+                                   m_lock.error() == QLockFile::PermissionError
+                                       ? QStringLiteral("permission denied")
+                                       : QStringLiteral("the file cannot be written")));
+    }
     // Holding the lock, any socket file there was left by an instance that crashed.
     QLocalServer::removeServer(serverName());
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     m_server->listen(serverName());
-    return true;
+    return Lock::Taken;
 }
 
 bool SingleInstance::askRunningInstanceToShow()

@@ -4,9 +4,13 @@
 // to show its panel, and exits. A lock left by a crashed instance is taken over (QLockFile
 // removes a lock whose process is gone), and so is the socket it left behind.
 
+#include "Expected.h"
+
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+
+#include <chrono>
 
 class QLocalServer;
 
@@ -16,13 +20,18 @@ public:
     explicit SingleInstance(QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Takes the lock and starts listening; false when another instance holds the lock.
-    bool acquire();
+    enum class Lock { Taken, HeldByRunningInstance };
+
+    // Takes the lock and starts listening. The error says, for the user, why neither this nor
+    // another instance can hold the lock.
+    Expected<Lock, QString> acquire();
     // Asks the instance that holds the lock to show its panel; false when it cannot be reached.
     bool askRunningInstanceToShow();
 
     // Named after the settings folder, so that a test's own XDG_CONFIG_HOME gets its own instance.
     static QString lockPath();
+    // A lock that names no process and is older than this was left half-written.
+    static constexpr std::chrono::minutes kUnreadableLockAge{1};
     static QString serverName();
 
 Q_SIGNALS:

@@ -20,7 +20,12 @@ int main(int argc, char** argv)
     quitOnTerminationSignals();
 
     SingleInstance instance;
-    if (!instance.acquire()) {
+    const auto lock = instance.acquire();
+    if (!lock) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(lock.error()));
+        return 1;
+    }
+    if (*lock == SingleInstance::Lock::HeldByRunningInstance) {
         if (instance.askRunningInstanceToShow())
             return 0;
         std::fputs("Meterly is already running but did not answer.\n", stderr);

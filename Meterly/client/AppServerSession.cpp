@@ -1,6 +1,7 @@
 #include "AppServerSession.h"
 
 #include "BootTimer.h"
+#include "ChildProcesses.h"
 #include "JsonFields.h"
 
 #include <QDir>
@@ -91,7 +92,7 @@ void AppServerSession::run(const QList<AppServerMessage>& messages, ReplyHandler
 
 void AppServerSession::launch()
 {
-    auto* process = new QProcess;
+    QProcess* process = ChildProcesses::create();
     // An absolute program is started as named; a bare name would be looked up on PATH.
     process->setProgram(m_executablePath.isEmpty()
                             ? m_executablePath
@@ -276,20 +277,6 @@ AppServerSession::Done AppServerSession::endConversation()
 
 void AppServerSession::terminateChild()
 {
-    QProcess* process = std::exchange(m_process, nullptr);
-    if (!process)
-        return;
-    process->disconnect();
-    // Destroying a running QProcess kills the child and waits for it on this thread, so the
-    // object stays until the child has gone.
-    if (process->state() == QProcess::NotRunning) {
-        process->deleteLater();
-        return;
-    }
-    QObject::connect(process, &QProcess::stateChanged, process,
-                     [process](QProcess::ProcessState state) {
-                         if (state == QProcess::NotRunning)
-                             process->deleteLater();
-                     });
-    process->terminate();
+    if (QProcess* process = std::exchange(m_process, nullptr))
+        ChildProcesses::end(process);
 }

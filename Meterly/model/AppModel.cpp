@@ -82,16 +82,34 @@ void AppModel::setUsageWeekOffset(qint64 offset)
     assign(m_usageWeekOffset, offset, &AppModel::usageWeekOffsetChanged);
 }
 
-void AppModel::assignProfiles(QList<CodexAccountProfile> profiles)
+template <class T>
+bool AppModel::keptUnlessSaved(const Expected<std::monostate, QString>& saved, T& member,
+                               void (AppModel::*changedSignal)())
 {
-    assign(m_profiles, std::move(profiles), &AppModel::profilesChanged);
-    AppSettings::saveProfiles(m_profiles);
+    if (saved)
+        return true;
+    // Told again, so that a view already showing the user's edit goes back to what is stored.
+    assign(member, T(member), changedSignal);
+    setErrorMessage(saved.error());
+    return false;
 }
 
-void AppModel::assignCodexPath(QString path)
+bool AppModel::assignProfiles(QList<CodexAccountProfile> profiles)
 {
+    if (!keptUnlessSaved(AppSettings::saveProfiles(profiles), m_profiles,
+                         &AppModel::profilesChanged))
+        return false;
+    assign(m_profiles, std::move(profiles), &AppModel::profilesChanged);
+    return true;
+}
+
+bool AppModel::assignCodexPath(QString path)
+{
+    if (!keptUnlessSaved(AppSettings::saveExecutablePath(path), m_codexPath,
+                         &AppModel::codexPathChanged))
+        return false;
     assign(m_codexPath, std::move(path), &AppModel::codexPathChanged);
-    AppSettings::saveExecutablePath(m_codexPath);
+    return true;
 }
 
 void AppModel::setCodexPath(const QString& path)
@@ -101,8 +119,10 @@ void AppModel::setCodexPath(const QString& path)
 
 void AppModel::setRefreshIntervalMinutes(qint64 minutes)
 {
+    if (!keptUnlessSaved(AppSettings::saveRefreshIntervalMinutes(minutes), m_refreshIntervalMinutes,
+                         &AppModel::refreshIntervalMinutesChanged))
+        return;
     assign(m_refreshIntervalMinutes, minutes, &AppModel::refreshIntervalMinutesChanged);
-    AppSettings::saveRefreshIntervalMinutes(m_refreshIntervalMinutes);
     restartMonitoring();
 }
 
@@ -118,8 +138,8 @@ void AppModel::findCodexAutomatically()
         setErrorMessage(executableNotFoundMessage());
         return;
     }
-    assignCodexPath(*found);
-    setErrorMessage(std::nullopt);
+    if (assignCodexPath(*found))
+        setErrorMessage(std::nullopt);
 }
 
 qint64 AppModel::clampedWeekOffset(const CodexDashboardSnapshot& dashboard, qint64 offset) const
@@ -233,8 +253,8 @@ void AppModel::addAccountFolder(const QString& folder)
     name.replace(QStringLiteral(".codex"), QStringLiteral("Codex"));
     QList<CodexAccountProfile> profiles = m_profiles;
     profiles.append({QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), name, path});
-    assignProfiles(std::move(profiles));
-    refresh();
+    if (assignProfiles(std::move(profiles)))
+        refresh();
 }
 
 void AppModel::removeProfile(const QString& id)
@@ -243,8 +263,7 @@ void AppModel::removeProfile(const QString& id)
         return;
     QList<CodexAccountProfile> profiles = m_profiles;
     profiles.removeIf([&](const CodexAccountProfile& p) { return p.id == id; });
-    assignProfiles(std::move(profiles));
-    if (!m_dashboard)
+    if (!assignProfiles(std::move(profiles)) || !m_dashboard)
         return;
 
     CodexDashboardSnapshot dashboard{m_clock.now(), m_dashboard->accounts};

@@ -6,6 +6,7 @@
 
 #include "AccountRefreshOutcome.h"
 #include "DashboardSnapshot.h"
+#include "Expected.h"
 #include "Instant.h"
 #include "LoginItem.h"
 #include "WaitTimer.h"
@@ -95,8 +96,12 @@ private:
     void setErrorMessage(std::optional<QString> message);
     void setLaunchAtLoginEnabled(bool enabled);
     void setUsageWeekOffset(qint64 offset);
-    void assignProfiles(QList<CodexAccountProfile> profiles);
-    void assignCodexPath(QString path);
+    // False, with the reason shown, when the settings file kept its old value.
+    bool assignProfiles(QList<CodexAccountProfile> profiles);
+    bool assignCodexPath(QString path);
+    template <class T>
+    bool keptUnlessSaved(const Expected<std::monostate, QString>& saved, T& member,
+                         void (AppModel::*changedSignal)());
 
     qint64 clampedWeekOffset(const CodexDashboardSnapshot& dashboard, qint64 offset) const;
     void finishRefresh(const QList<CodexAccountProfile>& profiles,

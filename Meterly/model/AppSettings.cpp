@@ -13,13 +13,10 @@ QVariant storedValue(const QString& key)
     return settings ? settings->value(key) : QVariant();
 }
 
-// The store offers no way to report a failed write, and callers have none to offer either.
-void storeValue(const QString& key, const QVariant& value)
+Expected<std::monostate, QString> storeValue(const QString& key, const QVariant& value)
 {
-    if (const auto settings = openSettingsFile(AppSettings::kFileBaseName)) {
-        settings->setValue(key, value);
-        commitSettings(*settings);
-    }
+    return saveSettingsFile(AppSettings::kFileBaseName,
+                            [&](QSettings& settings) { settings.setValue(key, value); });
 }
 
 } // namespace
@@ -35,9 +32,10 @@ QList<CodexAccountProfile> AppSettings::loadProfiles()
     return CodexAccountProfile::builtInProfiles();
 }
 
-void AppSettings::saveProfiles(const QList<CodexAccountProfile>& profiles)
+Expected<std::monostate, QString>
+AppSettings::saveProfiles(const QList<CodexAccountProfile>& profiles)
 {
-    storeValue(kProfilesKey, encodeProfiles(profiles));
+    return storeValue(kProfilesKey, encodeProfiles(profiles));
 }
 
 std::optional<QString> AppSettings::loadExecutablePath()
@@ -48,9 +46,9 @@ std::optional<QString> AppSettings::loadExecutablePath()
     return stored.toString();
 }
 
-void AppSettings::saveExecutablePath(const QString& path)
+Expected<std::monostate, QString> AppSettings::saveExecutablePath(const QString& path)
 {
-    storeValue(kExecutablePathKey, path);
+    return storeValue(kExecutablePathKey, path);
 }
 
 qint64 AppSettings::loadRefreshIntervalMinutes()
@@ -60,9 +58,9 @@ qint64 AppSettings::loadRefreshIntervalMinutes()
     return ok && stored != 0 ? stored : kDefaultRefreshIntervalMinutes;
 }
 
-void AppSettings::saveRefreshIntervalMinutes(qint64 minutes)
+Expected<std::monostate, QString> AppSettings::saveRefreshIntervalMinutes(qint64 minutes)
 {
-    storeValue(kRefreshIntervalKey, minutes);
+    return storeValue(kRefreshIntervalKey, minutes);
 }
 
 std::chrono::minutes AppSettings::refreshWait(qint64 intervalMinutes)

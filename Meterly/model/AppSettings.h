@@ -3,12 +3,14 @@
 // its default and its clamp, in one place.
 
 #include "DashboardSnapshot.h"
+#include "Expected.h"
 
 #include <QList>
 #include <QString>
 
 #include <chrono>
 #include <optional>
+#include <variant>
 
 class AppSettings {
 public:
@@ -24,16 +26,17 @@ public:
 
     // The stored profiles; the built-in list when they are missing, unreadable or empty.
     static QList<CodexAccountProfile> loadProfiles();
-    static void saveProfiles(const QList<CodexAccountProfile>& profiles);
+    static Expected<std::monostate, QString>
+    saveProfiles(const QList<CodexAccountProfile>& profiles);
 
     // Absent when nothing is stored; an empty stored text stays empty.
     static std::optional<QString> loadExecutablePath();
-    static void saveExecutablePath(const QString& path);
+    static Expected<std::monostate, QString> saveExecutablePath(const QString& path);
 
     // The stored interval as stored, except that a missing, unreadable or zero value gives the
     // default; negative values are kept and clamped only where the loop waits.
     static qint64 loadRefreshIntervalMinutes();
-    static void saveRefreshIntervalMinutes(qint64 minutes);
+    static Expected<std::monostate, QString> saveRefreshIntervalMinutes(qint64 minutes);
 
     // How long the monitoring loop waits for an interval: at least one minute, and no longer
     // than a boot-time timer can hold.

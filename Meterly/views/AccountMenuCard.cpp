@@ -4,6 +4,7 @@
 #include "FittingLabel.h"
 #include "Fonts.h"
 #include "MenuLimitMetric.h"
+#include "OutsideText.h"
 #include "Painting.h"
 #include "Palette.h"
 #include "RelativeTimeLabel.h"
@@ -24,7 +25,7 @@ namespace {
 class PlanBadge final : public QLabel {
 public:
     PlanBadge(const QString& plan, QWidget* parent)
-        : QLabel(plan.toUpper(), parent)
+        : QLabel(oneLineText(plan.toUpper()), parent)
     {
         setObjectName(QStringLiteral("planBadge"));
         setTextFormat(Qt::PlainText);
@@ -107,7 +108,7 @@ QHBoxLayout* headerRow(const CodexAccountSnapshot& account, QWidget* card)
         auto* warning = new SymbolView(QStringLiteral("exclamationmark.triangle.fill"),
                                        Palette::amber(), 14, card);
         warning->setObjectName(QStringLiteral("accountWarning"));
-        warning->setToolTip(*account.errorMessage);
+        setPlainToolTip(warning, *account.errorMessage);
         warning->setAccessibleName(*account.errorMessage);
         row->addWidget(warning);
     }

@@ -1,11 +1,16 @@
 #include "FittingLabel.h"
 
+#include "OutsideText.h"
+
 #include <QPainter>
 
 FittingLabel::FittingLabel(const QString& text, qreal minimumScale, QWidget* parent)
-    : QLabel(text, parent)
+    : QLabel(oneLineText(text), parent)
     , m_minimumScale(minimumScale)
 {
+    // Also what the size hint is measured from: auto-detected rich text would size the label
+    // for markup it never shows.
+    setTextFormat(Qt::PlainText);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A one-line label that shrinks its font down to `minimumScale` of its size to fit the width it
-// gets, and only then elides. text() stays the whole text.
+// gets, and only then elides. text() stays the whole text, shown literally on one line.
 
 #include <QLabel>
 

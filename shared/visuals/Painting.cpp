@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <QtMath>
 #include <array>
 #include <cmath>
@@ -190,18 +189,17 @@ void strokePath(QPainter& painter, const QPainterPath& path, const QBrush& brush
     painter.strokePath(path, QPen(brush, width));
 }
 
-void drawShadow(QPainter& painter, const QPainterPath& shape, const Shadow& shadow)
+void ShadowPainter::draw(QPainter& painter, const QPainterPath& shape, const Shadow& shadow)
 {
     if (shape.isEmpty() || shadow.color.alpha() == 0)
         return;
     const qreal scale = deviceScale(painter);
-    const QString key = shadowKey(shape, shadow, scale);
-    QPixmap pixmap;
-    if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap = renderShadow(shape, shadow, scale);
-        QPixmapCache::insert(key, pixmap);
+    QString key = shadowKey(shape, shadow, scale);
+    if (key != m_key) {
+        m_pixmap = renderShadow(shape, shadow, scale);
+        m_key = std::move(key);
     }
     const int reach = shadowReach(shadow.blurRadius);
     painter.drawPixmap(shape.boundingRect().topLeft() + shadow.offset - QPointF(reach, reach),
-                       pixmap);
+                       m_pixmap);
 }

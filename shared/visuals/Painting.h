@@ -5,7 +5,9 @@
 #include <QColor>
 #include <QGradient>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPointF>
+#include <QString>
 
 class QPainter;
 
@@ -36,7 +38,15 @@ struct Shadow {
     QPointF offset;
 };
 
-// Paints the shadow of `shape` outside the shape itself (what lies under the shape stays
-// untouched, so translucent shapes do not darken). Blurred silhouettes are cached per shape,
-// colour and device pixel ratio.
-void drawShadow(QPainter& painter, const QPainterPath& shape, const Shadow& shadow);
+// Paints the shadow of a shape outside the shape itself (what lies under the shape stays
+// untouched, so translucent shapes do not darken). Blurring is the costly part, and a tall card's
+// silhouette is too big for QPixmapCache, so each painter keeps its last one: repainting the same
+// shape, shadow and device pixel ratio costs one pixmap draw, however large.
+class ShadowPainter {
+public:
+    void draw(QPainter& painter, const QPainterPath& shape, const Shadow& shadow);
+
+private:
+    QString m_key;
+    QPixmap m_pixmap;
+};

@@ -97,5 +97,5 @@ void ShadowLayer::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const int margin = reach();
     painter.translate(margin, margin);
-    drawShadow(painter, m_shape, m_shadow);
+    m_painter.draw(painter, m_shape, m_shadow);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Lets a widget cast a shadow or glow beyond its own rectangle without changing its layout size:
-// a sibling just beneath the owner, a little larger than it, paints drawShadow() of the shape the
+// a sibling just beneath the owner, a little larger than it, paints the shadow of the shape the
 // owner sets. The layer follows the owner's geometry, visibility, stacking and parent, and is
 // deleted with the owner. An owner without a parent casts nothing until it gets one.
 //
@@ -38,4 +38,5 @@ private:
     QPointer<QWidget> m_host;
     Shadow m_shadow;
     QPainterPath m_shape;
+    ShadowPainter m_painter;
 };

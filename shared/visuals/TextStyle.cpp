@@ -1,10 +1,12 @@
 #include "TextStyle.h"
 
+#include "OutsideText.h"
+
 #include <QLabel>
 
 QLabel* styledLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(displayText(text), parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     setTextColor(label, color);

@@ -1,5 +1,5 @@
 #pragma once
-// Plain-text labels in a brand font and colour.
+// Plain-text labels in a brand font and colour; the text is shown literally, whatever its source.
 //
 //     auto* wordmark = styledLabel("METERLY", tracked(microFont(), 1.25), Palette::periwinkle());
 

@@ -61,6 +61,13 @@ QList<Fault> faults()
         // closes its output first, whichever the system notices first.
         {"exits before reading its input", {{"exitAtStart", 0}}, Outcome::Failed},
         {"stops reading its input", {{"closeStdin", true}}, Outcome::Failed},
+        {"ignores SIGTERM and outlives its input",
+         [] {
+             QJsonObject scenario = signedInWith("ignoreTerm", true);
+             scenario.insert("stayAfterInput", true);
+             return scenario;
+         }(),
+         Outcome::Read},
         {"writes half a line and dies",
          answering("account/read",
                    R"({"line":{"text":"{\"id\":1,\"res","newline":false},"exit":1})"),

@@ -120,14 +120,16 @@ TEST_F(SharedSnapshotStoreTest, RefusedContainerFallsBackToTheProgramsOwnFile)
 TEST_F(SharedSnapshotStoreTest, UnmakeableFolderLeavesTheProgramWorking)
 {
     // A file where the settings folder should be: neither the container nor the program's own
-    // file can be made, so nothing is stored, and every call must still be harmless.
+    // file can be made, so nothing is stored, the caller hears so, and every call is harmless.
     QDir().mkpath(m_home.configHome());
     QFile blocker(m_home.configHome() + QStringLiteral("/Meterly"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    EXPECT_TRUE(SharedSnapshotStore::saveDashboard(sampleDashboard()).hasValue());
-    SharedSnapshotStore::saveWeekOffset(-1);
+    const auto saved = SharedSnapshotStore::saveDashboard(sampleDashboard());
+    ASSERT_FALSE(saved);
+    EXPECT_TRUE(saved.error().startsWith("Could not save ")) << saved.error().toStdString();
+    EXPECT_FALSE(SharedSnapshotStore::saveWeekOffset(-1));
     EXPECT_EQ(SharedSnapshotStore::loadDashboard(), std::nullopt);
     EXPECT_EQ(SharedSnapshotStore::loadWeekOffset(), 0);
 }

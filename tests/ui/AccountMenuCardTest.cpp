@@ -9,11 +9,22 @@
 #include "UiTestSupport.h"
 
 #include <QLabel>
+#include <QTextDocument>
 
 namespace {
 
 constexpr double kMinute = 60;
 constexpr double kDay = 86400;
+
+// What a tool tip shows: rich text as rendered, plain text as it is.
+QString shownToolTip(const QWidget* widget)
+{
+    if (!Qt::mightBeRichText(widget->toolTip()))
+        return widget->toolTip();
+    QTextDocument document;
+    document.setHtml(widget->toolTip());
+    return document.toPlainText();
+}
 
 class UiAccountCard : public UiTest {
 protected:
@@ -169,8 +180,31 @@ TEST_F(UiAccountCard, ExplainsMissingLimitsAndWarnsAboutAFailedRefresh)
     stale.errorMessage = "The Codex app server timed out.";
     AccountMenuCard& kept = showCard(stale);
     EXPECT_EQ(kept.findChildren<MenuLimitMetric*>().size(), 1);
-    EXPECT_EQ(kept.findChild<QWidget*>("accountWarning")->toolTip(),
+    EXPECT_EQ(shownToolTip(kept.findChild<QWidget*>("accountWarning")),
               "The Codex app server timed out.");
+}
+
+TEST_F(UiAccountCard, ShowsTextFromOutsideLiterally)
+{
+    const QString html = "<h1 style='font-size:120px;color:red'>PWNED</h1><img src='x.png'>"
+                         "<a href='file:///etc/passwd'>click</a>";
+    CodexAccountSnapshot account = accountWithWindows(
+        "Work", {limitWindow(QString::fromUtf8("\u202eLIVE\u202c"), 20)}, "<b>pro</b>\nplus");
+    account.name = QString::fromUtf8("Wor\u2066k\u2069\x1b[31m\a");
+    account.email = "<h1>a@example.com</h1>";
+    account.errorMessage = html + "\nsecond line";
+    AccountMenuCard& card = showCard(account);
+
+    EXPECT_EQ(textOf(&card, "accountTitle"), "Work [31m ");
+    EXPECT_EQ(textOf(&card, "planBadge"), "<B>PRO</B> PLUS");
+    EXPECT_EQ(textOf(&card, "limitTitle"), "LIVE");
+    auto* email = card.findChild<QLabel*>("accountEmail");
+    ASSERT_TRUE(email);
+    EXPECT_EQ(email->text(), "<h1>a@example.com</h1>");
+    EXPECT_EQ(email->textFormat(), Qt::PlainText);
+    // Sized for one line of its own font, not for a heading it never shows.
+    EXPECT_LE(email->sizeHint().height(), QFontMetrics(email->font()).height() + 2);
+    EXPECT_EQ(shownToolTip(card.findChild<QWidget*>("accountWarning")), html + "\nsecond line");
 }
 
 } // namespace

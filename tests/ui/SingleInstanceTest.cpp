@@ -5,13 +5,16 @@
 
 #include "UiTestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,12 +48,69 @@ TEST_F(UiSingleInstance, ASecondInstanceAsksTheFirstToShowItself)
 {
     SingleInstance first;
     SingleInstance second;
-    ASSERT_TRUE(first.acquire());
-    EXPECT_FALSE(second.acquire());
+    ASSERT_EQ(first.acquire().value(), SingleInstance::Lock::Taken);
+    EXPECT_EQ(second.acquire().value(), SingleInstance::Lock::HeldByRunningInstance);
 
     QSignalSpy shown(&first, &SingleInstance::showRequested);
     EXPECT_TRUE(second.askRunningInstanceToShow());
     EXPECT_TRUE(shown.wait(5000));
+}
+
+void writeLock(const QByteArray& content, std::chrono::seconds age)
+{
+    QFile lock(SingleInstance::lockPath());
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(content);
+    lock.close();
+    const QDateTime modified = QDateTime::currentDateTime().addSecs(-age.count());
+    ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(lock.setFileTime(modified, QFileDevice::FileModificationTime));
+}
+
+TEST_F(UiSingleInstance, ALockWithNoLiveOwnerIsTakenOver)
+{
+    using namespace std::chrono;
+    const struct {
+        const char* name;
+        QByteArray content;
+        seconds age;
+        SingleInstance::Lock expected;
+    } cases[] = {
+        {"garbage, a day old", "hello", hours(24), SingleInstance::Lock::Taken},
+        {"empty, a day old", "", hours(24), SingleInstance::Lock::Taken},
+        {"its owner gone", "999999999\nmeterly\n\n", seconds(0), SingleInstance::Lock::Taken},
+        // Perhaps being written by a start this very moment.
+        {"garbage, just written", "hel", seconds(0), SingleInstance::Lock::HeldByRunningInstance},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeLock(c.content, c.age);
+        SingleInstance instance;
+        const auto lock = instance.acquire();
+        ASSERT_TRUE(lock) << lock.error().toStdString();
+        EXPECT_EQ(lock.value(), c.expected);
+        QFile::remove(SingleInstance::lockPath());
+    }
+}
+
+TEST_F(UiSingleInstance, ARuntimeFolderOfAnotherUserIsRefusedWithWhatToDo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    QTemporaryDir temp;
+    ASSERT_TRUE(QDir().mkpath(temp.filePath("runtime-root")));
+    ASSERT_EQ(::chown(QFile::encodeName(temp.filePath("runtime-root")).constData(), 65534, 65534),
+              0);
+    ScopedEnvironment noRuntime("XDG_RUNTIME_DIR", std::nullopt);
+    ScopedEnvironment tmp("TMPDIR", temp.path().toLocal8Bit());
+
+    SingleInstance instance;
+    const auto lock = instance.acquire();
+    ASSERT_FALSE(lock);
+    EXPECT_TRUE(lock.error().startsWith("Meterly needs a private runtime folder"))
+        << lock.error().toStdString();
+    EXPECT_TRUE(lock.error().contains("XDG_RUNTIME_DIR"));
+    EXPECT_FALSE(QFile::exists("/meterly-" + QFileInfo(SingleInstance::lockPath()).fileName()));
 }
 
 TEST_F(UiSingleInstance, TheSecondMeterlyHandsOverAndExitsAndACrashedOneIsReplaced)
