@@ -7,7 +7,9 @@
 #include "SnapshotJson.h"
 #include "TempConfigHome.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -97,6 +99,7 @@ TEST_F(ModelStart, ProfilesTypedIntoTheFileWithoutQuotesAreReadAsJson)
         {QStringLiteral("default"), QStringLiteral("Personal"), std::nullopt},
         {QStringLiteral("W"), QStringLiteral("Work, evenings"), QStringLiteral("~/.codex-work")}};
     QFile file(m_home.settingsPath(AppSettings::kFileBaseName));
+    QDir().mkpath(QFileInfo(file).path());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[General]\nrefresh-interval-minutes=7\ncodex-account-profiles-v1=" +
                encodeProfiles(stored) + "\n");

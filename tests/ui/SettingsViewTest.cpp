@@ -91,6 +91,7 @@ TEST_F(UiSettings, EditsGoToTheModelAndAClearedFolderIsStoredAsEmptyText)
     auto* folder = row(kWork.id)->findChild<QLineEdit*>("codexHomeField");
 
     name->setFocus();
+    QTest::keyClick(name, Qt::Key_End);
     QTest::keyClicks(name, " Team");
     folder->selectAll();
     QTest::keyClick(folder, Qt::Key_Delete);

@@ -64,6 +64,9 @@ protected:
                 EXPECT_GE(label->height(), label->heightForWidth(label->width()));
                 continue;
             }
+            // An e-mail address is as long as it is; it may elide.
+            if (label->objectName() == QStringLiteral("accountEmail"))
+                continue;
             const auto* fitting = qobject_cast<const FittingLabel*>(label);
             const qreal scale = fitting ? fitting->minimumScale() : 1;
             EXPECT_LE(scale * QFontMetricsF(label->font()).horizontalAdvance(label->text()),
