@@ -301,8 +301,9 @@ TEST_F(WidgetViews, MediumRingsHoldTheirPercentageAndGlowsAreNotCutOff)
         }
     }
     for (const QWidget* glow : m_view->findChildren<QWidget*>(QStringLiteral("shadowLayer"))) {
-        if (glow->isVisible())
+        if (glow->isVisible()) {
             EXPECT_TRUE(glow->parentWidget()->rect().contains(glow->geometry()));
+        }
     }
 }
 
