@@ -18,7 +18,8 @@ constexpr int kWarningSymbolSize = 10;
 
 } // namespace
 
-AccountWidgetHeader::AccountWidgetHeader(const CodexAccountSnapshot& account, bool compact)
+AccountWidgetHeader::AccountWidgetHeader(const CodexAccountSnapshot& account, bool compact,
+                                         QWidget* glowHost)
 {
     setObjectName(QStringLiteral("accountWidgetHeader"));
     setContentsMargins(0, 0, 0, 0);
@@ -26,7 +27,7 @@ AccountWidgetHeader::AccountWidgetHeader(const CodexAccountSnapshot& account, bo
 
     auto* row = new QHBoxLayout;
     row->setSpacing(7);
-    row->addWidget(new CodexAccountGlyph(compact ? 22 : 27));
+    row->addWidget(new CodexAccountGlyph(compact ? 22 : 27, nullptr, glowHost));
     QLabel* name = oneLineLabel(account.displayName(), compact ? bodyFont() : titleFont(),
                                 Palette::textPrimary());
     name->setObjectName(QStringLiteral("accountName"));

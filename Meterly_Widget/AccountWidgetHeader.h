@@ -11,5 +11,7 @@
 
 class AccountWidgetHeader final : public QVBoxLayout {
 public:
-    AccountWidgetHeader(const CodexAccountSnapshot& account, bool compact);
+    // `glowHost`: where the glyph's glow is drawn when the header sits in a tight column.
+    AccountWidgetHeader(const CodexAccountSnapshot& account, bool compact,
+                        QWidget* glowHost = nullptr);
 };

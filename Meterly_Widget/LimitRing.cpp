@@ -12,10 +12,12 @@
 #include "WidgetLabels.h"
 
 #include <QConicalGradient>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +25,11 @@
 namespace {
 
 constexpr qreal kGlowBlur = 7;
+// The share of the inner circle's diameter that the centre texts may use in each direction: a
+// square of 0.7 fits inside the circle.
+constexpr qreal kCentreShare = 0.7;
+// The smallest the percentage may become.
+constexpr qreal kPercentMinimumScale = 0.72;
 
 QGradientStops arcStops(qint64 remaining)
 {
@@ -40,13 +47,18 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return width; }
     QSize sizeHint() const override { return m_compact ? QSize(64, 64) : QSize(84, 84); }
+    // Room for "100%" at its smallest inside the stroke, and for the glow around it.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent*) override { m_centre->setGeometry(rect()); }
+    void resizeEvent(QResizeEvent*) override;
 
 private:
     qreal lineWidth() const { return m_compact ? 7 : 9; }
+    // Between the widget's edge and the circle the stroke is drawn on: half the stroke and the
+    // glow, which would otherwise be cut off square.
+    qreal edgeRoom() const { return lineWidth() / 2 + kGlowBlur; }
     QRectF circleRect() const;
 
     qint64 m_remaining;
@@ -65,14 +77,14 @@ LimitRingGauge::LimitRingGauge(qint64 remaining, bool compact)
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 
-    // The texts may cross the ring's stroke when it is small: better than eliding the number.
+    // The texts stay inside the stroke: resizeEvent() fits their box into the inner circle.
     auto* centre = new QVBoxLayout(m_centre);
     centre->setContentsMargins(0, 0, 0, 0);
     centre->setSpacing(0);
     centre->addStretch();
     QLabel* percent =
         oneLineLabel(percentText(remaining), compact ? compactRingFont() : displayFont(),
-                     Palette::textPrimary(), 0.72);
+                     Palette::textPrimary(), kPercentMinimumScale);
     percent->setObjectName(QStringLiteral("ringPercent"));
     percent->setAlignment(Qt::AlignCenter);
     centre->addWidget(percent);
@@ -83,10 +95,28 @@ LimitRingGauge::LimitRingGauge(qint64 remaining, bool compact)
     centre->addStretch();
 }
 
+QSize LimitRingGauge::minimumSizeHint() const
+{
+    const QFontMetricsF percent(m_compact ? compactRingFont() : displayFont());
+    const qreal textWidth = kPercentMinimumScale * percent.horizontalAdvance(percentText(100));
+    // The percentage shrinks in width only; "LEFT" sits beneath it.
+    const qreal textHeight = percent.height() + QFontMetricsF(microFont()).height();
+    const qreal box = std::max(textWidth, textHeight);
+    const int side = qCeil(box / kCentreShare + lineWidth() + 2 * edgeRoom());
+    return {side, side};
+}
+
+void LimitRingGauge::resizeEvent(QResizeEvent*)
+{
+    const QRectF circle = circleRect();
+    const qreal box = kCentreShare * std::max(0.0, circle.width() - lineWidth());
+    m_centre->setGeometry(
+        QRectF(circle.center() - QPointF(box, box) / 2, QSizeF(box, box)).toAlignedRect());
+}
+
 QRectF LimitRingGauge::circleRect() const
 {
-    // Room for the stroke and part of its glow inside the widget.
-    const qreal side = std::min(width(), height()) - lineWidth() - 2;
+    const qreal side = std::min(width(), height()) - 2 * edgeRoom();
     return {(width() - side) / 2, (height() - side) / 2, std::max(side, 0.0), std::max(side, 0.0)};
 }
 
@@ -135,17 +165,22 @@ LimitRing::LimitRing(const CodexLimitWindow& window, bool compact, const Clock& 
     column->setSpacing(compact ? 4 : 7);
     // Centred in the height it gets, the ring as large as its width allows.
     column->addStretch();
-    column->addWidget(new LimitRingGauge(remaining, compact));
+    auto* gauge = new LimitRingGauge(remaining, compact);
+    column->addWidget(gauge);
 
     QLabel* title =
         oneLineLabel(window.title.toUpper(), tracked(microFont(), 1.1), Palette::textPrimary());
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
+    // As wide as the ring and the texts beneath it need: nothing is elided at this width.
+    int needed = title->sizeHint().width();
     if (window.resetsAt) {
         QLabel* reset = oneLineLabel(relativeTimeText(*window.resetsAt, clock.now()), captionFont(),
                                      Palette::textSecondary());
         reset->setAlignment(Qt::AlignCenter);
         column->addWidget(reset);
+        needed = std::max(needed, reset->sizeHint().width());
     }
     column->addStretch();
+    setMinimumWidth(std::max(needed, gauge->minimumSizeHint().width()));
 }

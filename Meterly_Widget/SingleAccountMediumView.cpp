@@ -19,15 +19,19 @@ namespace {
 
 constexpr int kAccountColumnWidth = 105;
 constexpr int kNextCreditColumnWidth = 72;
+constexpr int kRowSpacing = 16;
+constexpr int kRingSpacing = 18;
 
-QWidget* accountColumn(const CodexAccountSnapshot& account, const Clock& clock)
+QWidget* accountColumn(const CodexAccountSnapshot& account, const Clock& clock, QWidget* view)
 {
     auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("accountColumn"));
     column->setFixedWidth(kAccountColumnWidth);
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(8);
-    stack->addLayout(new AccountWidgetHeader(account, false));
+    // The column fits the glyph tightly; its glow is drawn in the view.
+    stack->addLayout(new AccountWidgetHeader(account, false, view));
     stack->addStretch();
     if (account.limits) {
         stack->addWidget(new CreditBadge(account.limits->resetCredits.size()), 0, Qt::AlignLeft);
@@ -46,11 +50,10 @@ QWidget* accountColumn(const CodexAccountSnapshot& account, const Clock& clock)
 QWidget* nextCreditColumn(double expiresAt, const Clock& clock)
 {
     auto* column = new QWidget;
-    column->setFixedWidth(kNextCreditColumnWidth);
+    column->setObjectName(QStringLiteral("nextCreditColumn"));
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(5);
-    stack->addStretch();
     QLabel* title = styledLabel(QStringLiteral("NEXT CREDIT"), tracked(microFont(), 0.8),
                                 Palette::textSecondary());
     title->setWordWrap(true);
@@ -61,7 +64,6 @@ QWidget* nextCreditColumn(double expiresAt, const Clock& clock)
     expiry->setWordWrap(true);
     expiry->setMaximumHeight(2 * expiry->fontMetrics().lineSpacing());
     stack->addWidget(expiry);
-    stack->addStretch();
     return column;
 }
 
@@ -72,26 +74,65 @@ SingleAccountMediumView::SingleAccountMediumView(const CodexAccountSnapshot& acc
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("singleAccountMediumView"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
-    row->addWidget(accountColumn(account, clock));
-    row->addWidget(new HairlineRule);
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(kRowSpacing);
+    m_accountColumn = accountColumn(account, clock, this);
+    m_row->addWidget(m_accountColumn);
+    m_row->addWidget(new HairlineRule);
 
     if (!account.limits) {
-        row->addWidget(
+        m_row->addWidget(
             new EmptyLimitView(account.errorMessage.value_or(QStringLiteral("No limits"))), 1);
         return;
     }
     auto* rings = new QHBoxLayout;
-    rings->setSpacing(18);
-    for (const CodexLimitWindow& window : account.limits->windows.mid(0, 2))
-        rings->addWidget(new LimitRing(window, true, clock), 1);
-    row->addLayout(rings, 1);
+    rings->setSpacing(kRingSpacing);
+    for (const CodexLimitWindow& window : account.limits->windows.mid(0, 2)) {
+        auto* ring = new LimitRing(window, true, clock);
+        m_ringsMinimumWidth += ring->minimumWidth() + (m_ringsMinimumWidth > 0 ? kRingSpacing : 0);
+        rings->addWidget(ring, 1);
+    }
+    m_row->addLayout(rings, 1);
 
     const auto& credits = account.limits->resetCredits;
     if (!credits.isEmpty() && credits.first().expiresAt) {
-        row->addWidget(new HairlineRule);
-        row->addWidget(nextCreditColumn(*credits.first().expiresAt, clock));
+        m_nextCreditRule = new HairlineRule;
+        m_nextCredit = nextCreditColumn(*credits.first().expiresAt, clock);
+        m_row->addWidget(m_nextCreditRule);
+        placeNextCredit(true);
     }
+}
+
+void SingleAccountMediumView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_nextCredit)
+        return;
+    // Beside the rings only when they keep the width their texts need; else under the account.
+    const int besideWidth = kAccountColumnWidth + 2 * kRowSpacing + 1 + m_ringsMinimumWidth +
+                            2 * kRowSpacing + 1 + kNextCreditColumnWidth;
+    const bool beside = contentsRect().width() >= besideWidth;
+    if (beside == m_nextCreditBeside)
+        return;
+    placeNextCredit(beside);
+    // The row was already laid out for this size with the column where it was.
+    m_accountColumn->layout()->activate();
+    m_row->activate();
+}
+
+void SingleAccountMediumView::placeNextCredit(bool beside)
+{
+    if (m_nextCreditBeside == beside)
+        return;
+    m_nextCreditBeside = beside;
+    if (beside) {
+        m_nextCredit->setFixedWidth(kNextCreditColumnWidth);
+        m_row->addWidget(m_nextCredit, 0, Qt::AlignVCenter);
+    } else {
+        m_nextCredit->setFixedWidth(kAccountColumnWidth);
+        static_cast<QBoxLayout*>(m_accountColumn->layout())->addWidget(m_nextCredit);
+    }
+    m_nextCreditRule->setVisible(beside);
+    m_nextCredit->show();
 }

@@ -75,7 +75,7 @@ WidgetUsageWeekNavigator::WidgetUsageWeekNavigator(const CodexDashboardSnapshot&
     bindIntent(previous, PreviousUsageWeekIntent());
     row->addWidget(previous);
 
-    QLabel* range = oneLineLabel(rangeLabel(*week, currentLocale(), *calendar),
+    QLabel* range = oneLineLabel(rangeLabel(*week, timeLocale(), *calendar),
                                  tracked(microFont(), 0.25), Palette::textPrimary());
     range->setObjectName(QStringLiteral("weekRange"));
     row->addWidget(range);

@@ -36,11 +36,15 @@ std::optional<double> timeOf(icu::Calendar& calendar)
     return instantFromUDate(date);
 }
 
+// The first moment of the day: where clocks skip midnight, the moment they jump; where
+// midnight repeats, the first one.
 std::optional<double> startOfDay(const icu::Calendar& calendar, double instant)
 {
     CalendarPtr cal = calendarAt(calendar, instant);
     if (!cal)
         return std::nullopt;
+    cal->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+    cal->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
     cal->set(UCAL_HOUR_OF_DAY, 0);
     cal->set(UCAL_MINUTE, 0);
     cal->set(UCAL_SECOND, 0);
@@ -63,7 +67,9 @@ std::optional<double> startOfWeek(const icu::Calendar& calendar, double instant)
     cal->add(UCAL_DATE, -back, status);
     if (U_FAILURE(status))
         return std::nullopt;
-    return timeOf(*cal);
+    // Moving by days keeps the wall time, which need not start the day reached.
+    const auto weekDay = timeOf(*cal);
+    return weekDay ? startOfDay(calendar, *weekDay) : std::nullopt;
 }
 
 std::optional<double> adding(const icu::Calendar& calendar, double instant,
@@ -79,6 +85,14 @@ std::optional<double> adding(const icu::Calendar& calendar, double instant,
     if (U_FAILURE(status))
         return std::nullopt;
     return timeOf(*cal);
+}
+
+// The start of the day `amount` days (or weeks) after the one that starts at `dayStart`.
+std::optional<double> dayStartAdding(const icu::Calendar& calendar, double dayStart,
+                                     UCalendarDateFields field, qint64 amount)
+{
+    const auto moved = adding(calendar, dayStart, field, amount);
+    return moved ? startOfDay(calendar, *moved) : std::nullopt;
 }
 
 // Integers of a day key: optional plus sign and decimal digits, nothing else.
@@ -150,7 +164,8 @@ std::optional<CodexUsageWeek> usageWeek(const CodexUsageSnapshot& usage, qint64 
     if (!currentWeekStart)
         return std::nullopt;
     const qint64 usedOffset = std::min<qint64>(offset, 0);
-    const auto weekStart = adding(calendar, *currentWeekStart, UCAL_WEEK_OF_YEAR, usedOffset);
+    const auto weekStart =
+        dayStartAdding(calendar, *currentWeekStart, UCAL_WEEK_OF_YEAR, usedOffset);
     if (!weekStart)
         return std::nullopt;
 
@@ -160,7 +175,7 @@ std::optional<CodexUsageWeek> usageWeek(const CodexUsageSnapshot& usage, qint64 
 
     CodexUsageWeek week;
     for (int i = 0; i < 7; ++i) {
-        const auto date = adding(calendar, *weekStart, UCAL_DATE, i);
+        const auto date = dayStartAdding(calendar, *weekStart, UCAL_DATE, i);
         if (!date)
             continue;
         week.days.append({*date, tokensByDay.value(dayKey(*date, calendar), 0)});

@@ -49,9 +49,14 @@ AppServerSession::AppServerSession(QString executablePath, std::optional<QString
 Expected<std::shared_ptr<AppServerSession>, CodexAppServerError>
 prepareSession(const QString& executablePath, const std::optional<QString>& codexHome)
 {
-    if (codexHome && !QFileInfo::exists(*codexHome))
+    if (!codexHome)
+        return std::make_shared<AppServerSession>(executablePath, std::nullopt);
+    // Resolved once, so the folder tested is the folder the child is given: cleaning "link/.."
+    // as text would name another folder.
+    const QString resolved = QFileInfo(*codexHome).canonicalFilePath();
+    if (resolved.isEmpty())
         return unexpected(CodexAppServerError::invalidProfileHome(*codexHome));
-    return std::make_shared<AppServerSession>(executablePath, codexHome);
+    return std::make_shared<AppServerSession>(executablePath, resolved);
 }
 
 std::function<void()> AppServerSession::guarded(void (AppServerSession::*step)())
@@ -97,13 +102,13 @@ void AppServerSession::launch()
     process->setProgram(m_executablePath.isEmpty()
                             ? m_executablePath
                             : QFileInfo(m_executablePath).absoluteFilePath());
+    // "-a on-request": current Codex CLIs reject "untrusted".
     process->setArguments({QStringLiteral("-s"), QStringLiteral("read-only"), QStringLiteral("-a"),
                            QStringLiteral("on-request"), QStringLiteral("app-server")});
     if (m_codexHome) {
-        const QString home = QDir::cleanPath(QFileInfo(*m_codexHome).absoluteFilePath());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("CODEX_HOME"), home);
-        environment.insert(QStringLiteral("CODEX_SQLITE_HOME"), home);
+        environment.insert(QStringLiteral("CODEX_HOME"), *m_codexHome);
+        environment.insert(QStringLiteral("CODEX_SQLITE_HOME"), *m_codexHome);
         process->setProcessEnvironment(environment);
     }
     m_process = process;

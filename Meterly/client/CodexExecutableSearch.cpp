@@ -43,5 +43,9 @@ std::optional<QString> findCodexExecutable(const std::optional<QString>& configu
         });
     if (found == candidates.cend())
         return std::nullopt;
+    // A relative PATH entry or setting names a different file once the working folder changes.
+    // Joined as text: cleaning ".." away would be wrong after a symbolic link.
+    if (QFileInfo(*found).isRelative())
+        return QDir::currentPath() + QLatin1Char('/') + *found;
     return *found;
 }

@@ -45,6 +45,8 @@ AppModel::AppModel(const Clock& clock, WaitTimerFactory waitTimers, QObject* par
 {
     if (m_dashboard)
         m_usageWeekOffset = clampedWeekOffset(*m_dashboard, SharedSnapshotStore::loadWeekOffset());
+    if (AppSettings::storedProfilesUnreadable())
+        m_profilesProblem = m_errorMessage = kUnreadableProfilesMessage;
 }
 
 AppModel::~AppModel() = default;
@@ -99,6 +101,7 @@ bool AppModel::assignProfiles(QList<CodexAccountProfile> profiles)
     if (!keptUnlessSaved(AppSettings::saveProfiles(profiles), m_profiles,
                          &AppModel::profilesChanged))
         return false;
+    m_profilesProblem.reset();
     assign(m_profiles, std::move(profiles), &AppModel::profilesChanged);
     return true;
 }
@@ -175,7 +178,7 @@ void AppModel::refresh()
     if (m_isRefreshing)
         return;
     setIsRefreshing(true);
-    setErrorMessage(std::nullopt);
+    setErrorMessage(m_profilesProblem);
 
     const auto executable = findCodexExecutable(m_codexPath);
     if (!executable) {
@@ -201,8 +204,14 @@ void AppModel::finishRefresh(const QList<CodexAccountProfile>& profiles,
                              const QHash<QString, AccountRefreshOutcome>& outcomes,
                              const QHash<QString, CodexAccountSnapshot>& previousById)
 {
+    // An account removed while the reads ran must not come back with their results.
+    QList<CodexAccountProfile> kept = profiles;
+    kept.removeIf([this](const CodexAccountProfile& read) {
+        return std::none_of(m_profiles.cbegin(), m_profiles.cend(),
+                            [&](const CodexAccountProfile& p) { return p.id == read.id; });
+    });
     const CodexDashboardSnapshot dashboard =
-        mergeRefreshOutcomes(profiles, outcomes, previousById, m_clock.now());
+        mergeRefreshOutcomes(kept, outcomes, previousById, m_clock.now());
     if (const auto saved = SharedSnapshotStore::saveDashboard(dashboard); !saved) {
         setErrorMessage(saved.error());
         endRefresh();

@@ -30,6 +30,9 @@ public:
         QStringLiteral("No configured Codex account could be refreshed.");
     static inline const QString kLaunchAtLoginFailedPrefix =
         QStringLiteral("Could not update Launch at Login: ");
+    static inline const QString kUnreadableProfilesMessage =
+        QStringLiteral("The saved account list could not be read, so only the default account "
+                       "is shown. It stays in the settings file until the accounts are changed.");
 
     // Loads the settings, the profiles, the stored dashboard and the week offset; fetches
     // nothing.
@@ -116,6 +119,8 @@ private:
     std::optional<CodexDashboardSnapshot> m_dashboard;
     bool m_isRefreshing = false;
     std::optional<QString> m_errorMessage;
+    // Shown in place of no error until the profiles are changed.
+    std::optional<QString> m_profilesProblem;
     QList<CodexAccountProfile> m_profiles;
     QString m_codexPath;
     qint64 m_refreshIntervalMinutes = 0;

@@ -3,6 +3,8 @@
 #include "SettingsFile.h"
 #include "SnapshotJson.h"
 
+#include <QFile>
+
 #include <algorithm>
 
 namespace {
@@ -19,17 +21,62 @@ Expected<std::monostate, QString> storeValue(const QString& key, const QVariant&
                             [&](QSettings& settings) { settings.setValue(key, value); });
 }
 
+// The text after "key=" in the file's general section, as typed.
+std::optional<QByteArray> valueAsTyped(const QString& fileName, const QString& key)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    bool general = true;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (line.startsWith('[')) {
+            general = line == "[General]";
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (general && equals > 0 && line.left(equals).trimmed() == key.toUtf8())
+            return line.mid(equals + 1).trimmed();
+    }
+    return std::nullopt;
+}
+
+// The stored profiles text, absent when nothing is stored. An unquoted value is split by
+// QSettings at its commas and loses its quotes; it is read from the file instead and stored
+// back as data, so that saving another key does not rewrite it as a list.
+std::optional<QByteArray> storedProfilesText()
+{
+    const auto settings = openSettingsFile(AppSettings::kFileBaseName);
+    if (!settings)
+        return std::nullopt;
+    const QVariant stored = settings->value(AppSettings::kProfilesKey);
+    if (!stored.isValid())
+        return std::nullopt;
+    if (stored.typeId() != QMetaType::QStringList)
+        return stored.toByteArray();
+    const auto typed = valueAsTyped(settings->fileName(), AppSettings::kProfilesKey);
+    // Rewriting it is only a repair: a failure leaves the file as readable as it was.
+    if (typed)
+        (void)storeValue(AppSettings::kProfilesKey, *typed);
+    return typed;
+}
+
 } // namespace
 
 QList<CodexAccountProfile> AppSettings::loadProfiles()
 {
-    const QVariant stored = storedValue(kProfilesKey);
-    if (stored.isValid()) {
-        const auto profiles = decodeProfiles(stored.toByteArray());
+    if (const auto text = storedProfilesText()) {
+        const auto profiles = decodeProfiles(*text);
         if (profiles && !profiles->isEmpty())
             return profiles.value();
     }
     return CodexAccountProfile::builtInProfiles();
+}
+
+bool AppSettings::storedProfilesUnreadable()
+{
+    const auto text = storedProfilesText();
+    return text && !decodeProfiles(*text);
 }
 
 Expected<std::monostate, QString>

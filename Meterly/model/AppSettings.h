@@ -24,8 +24,11 @@ public:
     static inline const QString kRefreshIntervalKey = QStringLiteral("refresh-interval-minutes");
     static constexpr qint64 kDefaultRefreshIntervalMinutes = 5;
 
-    // The stored profiles; the built-in list when they are missing, unreadable or empty.
+    // The stored profiles; the built-in list when they are missing, unreadable or empty. A list
+    // typed into the file without quotes is read as the JSON text it is.
     static QList<CodexAccountProfile> loadProfiles();
+    // Profiles are stored but are not a JSON list of profiles.
+    static bool storedProfilesUnreadable();
     static Expected<std::monostate, QString>
     saveProfiles(const QList<CodexAccountProfile>& profiles);
 

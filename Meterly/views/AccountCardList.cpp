@@ -162,7 +162,12 @@ void AccountCardList::scrollContentsBy(int dx, int dy)
 QSize AccountCardList::sizeHint() const
 {
     const QSize content = m_content->sizeHint();
-    return {content.width(), std::min(content.height(), kMaximumHeight)};
+    int height = content.height();
+    // Wrapped texts (a card's two-line error) need more than their one-line hint.
+    const int width = viewport()->width();
+    if (m_content->hasHeightForWidth() && testAttribute(Qt::WA_Resized) && width > 0)
+        height = std::max(height, m_content->heightForWidth(width));
+    return {content.width(), std::min(height, kMaximumHeight)};
 }
 
 QSize AccountCardList::minimumSizeHint() const

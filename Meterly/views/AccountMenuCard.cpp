@@ -102,7 +102,7 @@ QHBoxLayout* headerRow(const CodexAccountSnapshot& account, QWidget* card)
     row->addLayout(titles, 1);
     if (account.limits) {
         if (const auto plan = account.limits->planLabel())
-            row->addWidget(new PlanBadge(*plan, card));
+            row->addWidget(new PlanBadge(*plan, card), 0, Qt::AlignVCenter);
     }
     if (account.errorMessage) {
         auto* warning = new SymbolView(QStringLiteral("exclamationmark.triangle.fill"),

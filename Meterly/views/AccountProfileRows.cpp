@@ -15,10 +15,21 @@ namespace {
 
 const QColor kDestructive(255, 59, 48);
 
+// A field the user is not editing shows the start of a long text, not its end.
+void setTextFromStart(QLineEdit* field, const QString& text)
+{
+    field->setText(text);
+    field->setCursorPosition(0);
+}
+
 void setTextKeepingCursor(QLineEdit* field, const QString& text)
 {
-    if (field->text() != text)
+    if (field->text() == text)
+        return;
+    if (field->hasFocus())
         field->setText(text);
+    else
+        setTextFromStart(field, text);
 }
 
 QLineEdit* labelledField(const QString& label, const QString& objectName, QWidget* parent)
@@ -89,7 +100,7 @@ QWidget* AccountProfileRows::makeRow(const CodexAccountProfile& profile)
     QLineEdit* name =
         labelledField(QStringLiteral("Account name"), QStringLiteral("accountNameField"), row);
     name->setFixedWidth(120);
-    name->setText(profile.name);
+    setTextFromStart(name, profile.name);
     connect(name, &QLineEdit::textEdited, this, [this, id](const QString& text) {
         editProfile(id, [&](CodexAccountProfile& edited) { edited.name = text; });
     });
@@ -108,7 +119,7 @@ QWidget* AccountProfileRows::makeRow(const CodexAccountProfile& profile)
     } else {
         folder = labelledField(QStringLiteral("CODEX_HOME folder"),
                                QStringLiteral("codexHomeField"), row);
-        folder->setText(profile.codexHome.value_or(QString()));
+        setTextFromStart(folder, profile.codexHome.value_or(QString()));
         connect(folder, &QLineEdit::textEdited, this, [this, id](const QString& text) {
             editProfile(id, [&](CodexAccountProfile& edited) { edited.codexHome = text; });
         });

@@ -90,7 +90,7 @@ void MenuUsageWeekNavigator::setWeek(const CodexDashboardSnapshot& dashboard, qi
         hide();
         return;
     }
-    const QString range = rangeLabel(*week, currentLocale(), *calendar);
+    const QString range = rangeLabel(*week, timeLocale(), *calendar);
     m_range->setText(range);
     m_range->setAccessibleName(QStringLiteral("Usage week ") + range);
     m_previous->setEnabled(oldestWeekOffset(dashboard, *calendar, now) < weekOffset);

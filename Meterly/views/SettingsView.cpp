@@ -21,7 +21,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -44,6 +47,22 @@ QLabel* captionLabel(const QString& text, QWidget* parent)
     return styledLabel(text, captionFont(), secondaryColor(parent), parent);
 }
 
+// A picker that the wheel changes only once it has focus; otherwise the wheel scrolls the form
+// (each change saves the interval and refreshes).
+class FocusedWheelComboBox final : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override
+    {
+        if (hasFocus())
+            QComboBox::wheelEvent(event);
+        else
+            event->ignore();
+    }
+};
+
 } // namespace
 
 SettingsView::SettingsView(AppModel& model, const Clock& clock, QWidget* parent)
@@ -62,7 +81,6 @@ SettingsView::SettingsView(AppModel& model, const Clock& clock, QWidget* parent)
 
     auto* form = new QWidget;
     auto* sections = new QVBoxLayout(form);
-    sections->setContentsMargins(20, 18, 20, 18);
     sections->setSpacing(18);
     sections->addWidget(codexSection());
     sections->addWidget(accountsSection());
@@ -76,6 +94,14 @@ SettingsView::SettingsView(AppModel& model, const Clock& clock, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(form);
+    // The scroll bar's width is kept free while it is hidden, so no control moves when it shows.
+    QScrollBar* bar = scroll->verticalScrollBar();
+    const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
+    const auto reserveBar = [sections, barWidth](int, int maximum) {
+        sections->setContentsMargins(20, 18, 20 + (maximum > 0 ? 0 : barWidth), 18);
+    };
+    reserveBar(0, bar->maximum());
+    connect(bar, &QScrollBar::rangeChanged, form, reserveBar);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(scroll);
@@ -155,7 +181,8 @@ QWidget* SettingsView::accountsSection()
 QWidget* SettingsView::updatesSection()
 {
     auto* section = new FormSection(QStringLiteral("Updates"), this);
-    m_interval = new QComboBox(section);
+    m_interval = new FocusedWheelComboBox(section);
+    m_interval->setFocusPolicy(Qt::StrongFocus);
     m_interval->setObjectName(QStringLiteral("refreshIntervalPicker"));
     m_interval->setAccessibleName(QStringLiteral("Refresh every"));
     for (const IntervalChoice& choice : kIntervals)

@@ -12,8 +12,10 @@ SymbolLabel::SymbolLabel(const QString& systemName, const QString& text, const Q
     , m_text(styledLabel(text, font, color, this))
 {
     m_text->setObjectName(QStringLiteral("symbolLabelText"));
-    m_text->setWordWrap(true);
+    // Before the wrap: a new size policy would drop the height-for-width the wrap sets, and a
+    // wrapped message would get the height of one line.
     m_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_text->setWordWrap(true);
 
     const QFontMetrics metrics(font);
     // The symbol sits on the first line, as tall as the text's capitals and a little more.

@@ -17,13 +17,14 @@ QPainterPath circle(qreal size)
 
 } // namespace
 
-CodexAccountGlyph::CodexAccountGlyph(qreal size, QWidget* parent)
+CodexAccountGlyph::CodexAccountGlyph(qreal size, QWidget* parent, QWidget* glowHost)
     : QWidget(parent)
     , m_size(size)
 {
     setObjectName(QStringLiteral("codexAccountGlyph"));
     setFixedSize(sizeHint());
-    auto* glow = new ShadowLayer(this, {withOpacity(Palette::indigo(), 0.48), 0.3 * size, {}});
+    auto* glow =
+        new ShadowLayer(this, {withOpacity(Palette::indigo(), 0.48), 0.3 * size, {}}, glowHost);
     glow->setShape(circle(size));
 }
 

@@ -7,7 +7,8 @@
 class CodexAccountGlyph : public QWidget {
     Q_OBJECT
 public:
-    explicit CodexAccountGlyph(qreal size, QWidget* parent = nullptr);
+    // `glowHost`: a roomier ancestor for the glow when the parent fits the glyph tightly.
+    explicit CodexAccountGlyph(qreal size, QWidget* parent = nullptr, QWidget* glowHost = nullptr);
 
     QSize sizeHint() const override;
 

@@ -45,26 +45,83 @@ QLabel* centredLabel(const QString& text, const QFont& font, const QColor& color
 
 } // namespace
 
+namespace {
+
+constexpr int kSpacing = 10;
+
+// The height `text` takes in `width`, measured as the label wraps it.
+int wrappedHeight(const QString& text, const QFontMetrics& metrics, int width)
+{
+    return metrics
+        .boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX), Qt::AlignCenter | Qt::TextWordWrap, text)
+        .height();
+}
+
+} // namespace
+
 EmptyLimitView::EmptyLimitView(const QString& message, QWidget* parent)
     : QWidget(parent)
+    , m_message(message)
+    , m_badge(new WaveformBadge(this))
+    , m_messageLabel(centredLabel(message, bodyFont(), Palette::textPrimary(), this))
+    , m_hint(centredLabel(QStringLiteral("OPEN METERLY TO SYNC"), tracked(microFont(), 0.7),
+                          Palette::textSecondary(), this))
 {
     setObjectName(QStringLiteral("emptyLimitView"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    column->setSpacing(kSpacing);
     column->addStretch();
-    column->addWidget(new WaveformBadge(this), 0, Qt::AlignHCenter);
+    column->addWidget(m_badge, 0, Qt::AlignHCenter);
 
-    QLabel* messageLabel = centredLabel(message, bodyFont(), Palette::textPrimary(), this);
-    messageLabel->setObjectName(QStringLiteral("emptyLimitMessage"));
-    messageLabel->setWordWrap(true);
-    column->addWidget(messageLabel);
+    m_messageLabel->setObjectName(QStringLiteral("emptyLimitMessage"));
+    m_messageLabel->setWordWrap(true);
+    column->addWidget(m_messageLabel);
 
-    QLabel* hint = centredLabel(QStringLiteral("OPEN METERLY TO SYNC"), tracked(microFont(), 0.7),
-                                Palette::textSecondary(), this);
-    hint->setObjectName(QStringLiteral("emptyLimitHint"));
-    column->addWidget(hint);
+    m_hint->setObjectName(QStringLiteral("emptyLimitHint"));
+    column->addWidget(m_hint);
     column->addStretch();
+}
+
+QSize EmptyLimitView::minimumSizeHint() const
+{
+    return {0, m_messageLabel->fontMetrics().height() + kSpacing + m_hint->sizeHint().height()};
+}
+
+void EmptyLimitView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitToHeight(contentsRect().width(), contentsRect().height());
+    // The layout already ran for this size with the badge and text as they were. Not while this
+    // is a window of its own: that would fix its minimum size at the layout's.
+    if (!isWindow())
+        layout()->activate();
+}
+
+void EmptyLimitView::fitToHeight(int width, int height)
+{
+    const int forMessage = height - kSpacing - m_hint->sizeHint().height();
+    const auto fits = [&](const QString& text, int extra) {
+        return wrappedHeight(text, m_messageLabel->fontMetrics(), width) + extra <= forMessage;
+    };
+    m_badge->setVisible(fits(m_message, m_badge->height() + kSpacing));
+
+    // The longest start of the message that fits with an ellipsis.
+    QString shown = m_message;
+    if (!fits(m_message, 0)) {
+        qsizetype low = 0;
+        qsizetype high = m_message.size();
+        while (low < high) {
+            const qsizetype middle = (low + high + 1) / 2;
+            if (fits(m_message.left(middle).trimmed() + QChar(0x2026), 0))
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        shown = m_message.left(low).trimmed() + QChar(0x2026);
+    }
+    if (shown != m_messageLabel->text())
+        m_messageLabel->setText(shown);
 }

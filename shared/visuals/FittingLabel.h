@@ -10,6 +10,7 @@ public:
     FittingLabel(const QString& text, qreal minimumScale, QWidget* parent = nullptr);
 
     QSize minimumSizeHint() const override;
+    qreal minimumScale() const { return m_minimumScale; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -125,16 +125,28 @@ QString integerText(qint64 value, const icu::Locale& locale)
 
 namespace {
 
-// The unit a distance in time is counted in, and its length in seconds.
-std::pair<URelativeDateTimeUnit, double> relativeUnit(double distance)
+struct RelativeUnit {
+    URelativeDateTimeUnit unit;
+    double seconds;
+    // The distance from which this unit is used: where the smaller unit would round to 60 (or
+    // 24 hours); "now" below one second.
+    double from;
+};
+
+constexpr RelativeUnit kRelativeUnits[] = {
+    {UDAT_REL_UNIT_SECOND, 1, 1},
+    {UDAT_REL_UNIT_MINUTE, 60, 59.5},
+    {UDAT_REL_UNIT_HOUR, 3600, 59.5 * 60},
+    {UDAT_REL_UNIT_DAY, 86400, 23.5 * 3600},
+};
+
+// The index of the unit a distance (at least one second) is told in.
+std::size_t relativeUnitIndex(double distance)
 {
-    if (distance < 60)
-        return {UDAT_REL_UNIT_SECOND, 1};
-    if (distance < 3600)
-        return {UDAT_REL_UNIT_MINUTE, 60};
-    if (distance < 86400)
-        return {UDAT_REL_UNIT_HOUR, 3600};
-    return {UDAT_REL_UNIT_DAY, 86400};
+    std::size_t index = 0;
+    while (index + 1 < std::size(kRelativeUnits) && distance >= kRelativeUnits[index + 1].from)
+        ++index;
+    return index;
 }
 
 } // namespace
@@ -151,9 +163,10 @@ QString relativeTimeText(double instant, double now, const icu::Locale& locale)
     if (distance < 1) {
         formatter->format(UDAT_DIRECTION_PLAIN, UDAT_ABSOLUTE_NOW, text, status);
     } else {
-        const auto [unit, unitSeconds] = relativeUnit(distance);
-        const double whole = std::floor(distance / unitSeconds);
-        formatter->formatNumeric(seconds < 0 ? -whole : whole, unit, text, status);
+        const RelativeUnit& unit = kRelativeUnits[relativeUnitIndex(distance)];
+        // Halves round up, as people read "1 hr. 30 min." as "2 hr.".
+        const double count = std::max(1.0, std::floor(distance / unit.seconds + 0.5));
+        formatter->formatNumeric(seconds < 0 ? -count : count, unit.unit, text, status);
     }
     return U_SUCCESS(status) ? fromIcu(text) : QString();
 }
@@ -161,13 +174,21 @@ QString relativeTimeText(double instant, double now, const icu::Locale& locale)
 double secondsUntilRelativeTimeChanges(double instant, double now)
 {
     const double seconds = instant - now;
-    if (std::abs(seconds) < 1)
+    const double distance = std::abs(seconds);
+    if (distance < 1)
         return seconds + 1;
-    const double unitSeconds = relativeUnit(std::abs(seconds)).second;
+    const std::size_t index = relativeUnitIndex(distance);
+    const RelativeUnit& unit = kRelativeUnits[index];
+    // The text changes where the count rounds differently (halfway between whole units) and
+    // where the unit changes.
+    const double half = unit.seconds / 2;
+    const double lowerHalfway = std::floor((distance - half) / unit.seconds) * unit.seconds + half;
     if (seconds > 0)
-        return seconds - std::floor(seconds / unitSeconds) * unitSeconds;
-    const double elapsed = -seconds;
-    return (std::floor(elapsed / unitSeconds) + 1) * unitSeconds - elapsed;
+        return distance - std::max(lowerHalfway, unit.from);
+    double upperHalfway = lowerHalfway + unit.seconds;
+    if (index + 1 < std::size(kRelativeUnits))
+        upperHalfway = std::min(upperHalfway, kRelativeUnits[index + 1].from);
+    return upperHalfway - distance;
 }
 
 QString abbreviatedDateText(double instant, const icu::Calendar& calendar,

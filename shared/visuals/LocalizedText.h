@@ -1,7 +1,7 @@
 #pragma once
 // Numbers, dates and relative times as the user's locale writes them (ICU). Callers normally
-// pass currentLocale() and *currentCalendar() from UserCalendar.h; the calendar gives the time
-// zone and the calendar system.
+// pass the locales and *currentCalendar() from UserCalendar.h; the calendar gives the time zone
+// and the calendar system.
 
 #include "UserCalendar.h"
 
@@ -9,26 +9,26 @@
 
 // "0", "999", "1.2K", "12K", "2.5M", "1,235B": K, M or B with at most one fraction digit below
 // 10 (half-even); negative counts read 0.
-QString formatTokenCount(qint64 count, const icu::Locale& locale = currentLocale());
+QString formatTokenCount(qint64 count, const icu::Locale& locale = numberLocale());
 
 // "12,345"
-QString integerText(qint64 value, const icu::Locale& locale = currentLocale());
+QString integerText(qint64 value, const icu::Locale& locale = numberLocale());
 
-// "in 2 hr.", "3 min. ago", "in 9 days", "now": one unit, the largest that is at least 1
-// (seconds, minutes, hours, days), counted down in whole units.
+// "in 2 hr.", "3 min. ago", "in 9 days", "now": one unit, the largest that rounds to at least 1
+// (seconds, minutes, hours, days), rounded to the nearest whole unit as people read it.
 QString relativeTimeText(double instant, double now, const icu::Locale& locale = currentLocale());
 // How long relativeTimeText(instant, now) keeps reading the same (0 means it changes right now).
 double secondsUntilRelativeTimeChanges(double instant, double now);
 
 // "Apr 6, 2026"
 QString abbreviatedDateText(double instant, const icu::Calendar& calendar,
-                            const icu::Locale& locale = currentLocale());
+                            const icu::Locale& locale = timeLocale());
 // "Monday, April 6, 2026"
 QString completeDateText(double instant, const icu::Calendar& calendar,
-                         const icu::Locale& locale = currentLocale());
+                         const icu::Locale& locale = timeLocale());
 // "Monday, April 6, 2026 at 3:04 PM"
 QString completeDateTimeText(double instant, const icu::Calendar& calendar,
-                             const icu::Locale& locale = currentLocale());
+                             const icu::Locale& locale = timeLocale());
 // "Jun 3" (the locale's pattern for the skeleton "MMMd")
 QString shortMonthDayText(double instant, const icu::Calendar& calendar,
-                          const icu::Locale& locale = currentLocale());
+                          const icu::Locale& locale = timeLocale());

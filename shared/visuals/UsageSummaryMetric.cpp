@@ -10,13 +10,17 @@
 UsageSummaryMetric::UsageSummaryMetric(const QString& label, const QString& value, bool compact,
                                        QWidget* parent)
     : QWidget(parent)
-    , m_label(styledLabel(label, tracked(microFont(), 0.7), Palette::textSecondary(), this))
+    , m_label(new FittingLabel(label, 0.8, this))
     , m_value(new FittingLabel(value, 0.62, this))
 {
     setObjectName(QStringLiteral("usageSummaryMetric"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
+    // Shrinks, then elides, in a narrow column; never cut through a letter.
     m_label->setObjectName(QStringLiteral("metricLabel"));
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setFont(tracked(microFont(), 0.7));
+    setTextColor(m_label, Palette::textSecondary());
 
     m_value->setObjectName(QStringLiteral("metricValue"));
     m_value->setFont(compact ? microFont() : captionFont());

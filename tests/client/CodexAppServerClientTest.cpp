@@ -221,6 +221,25 @@ TEST_F(ClientSession, AnAccountFolderIsGivenAsBothHomesAndBringsItsOwnScenario)
     EXPECT_EQ(recorded[0].codexSqliteHome, folder);
 }
 
+TEST_F(ClientSession, AFolderThroughALinkIsTestedAndGivenAsTheSameFolder)
+{
+    // "x/link/../c" is real/c on disk, but x/c when cleaned as text.
+    const QString real = makeAccountFolder("real");
+    QDir().mkpath(real + "/inner");
+    const QString reached = makeAccountFolder("real/c");
+    const QString textual = makeAccountFolder("x/c");
+    ASSERT_TRUE(QFile::link(real + "/inner", m_home.home() + "/x/link"));
+    writeScenarioForHome(reached, signedInScenario());
+    writeScenarioForHome(textual, {{"exitAtStart", 1}});
+
+    const auto read = readAccount(profileWithFolder("~/x/link/../c"));
+    ASSERT_TRUE(read) << describe(read.error()).toStdString();
+    const QList<FakeRun> recorded = runs();
+    ASSERT_EQ(recorded.size(), 1);
+    EXPECT_EQ(recorded[0].codexHome, reached);
+    EXPECT_EQ(recorded[0].codexSqliteHome, reached);
+}
+
 TEST_F(ClientSession, ALaunchFailureCarriesThePlatformText)
 {
     QTemporaryDir folder;

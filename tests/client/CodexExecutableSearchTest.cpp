@@ -94,6 +94,24 @@ TEST_F(ClientExecutableSearch, SearchesPathThenNvmVersionsInReverseListingOrder)
     EXPECT_EQ(findCodexExecutable(std::nullopt), m_bin.path() + "/codex");
 }
 
+TEST_F(ClientExecutableSearch, ARelativeFindIsMadeAbsolute)
+{
+    if (fixedLocationsHaveCodex())
+        GTEST_SKIP() << "a Codex CLI installed in a fixed location is found first";
+    const QString oldWorkingFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_bin.path()));
+    makeFile(m_bin.filePath("rel/codex"), true);
+    makeFile(m_bin.filePath("tools/codex"), true);
+    qputenv("PATH", "rel");
+
+    const auto fromPath = findCodexExecutable(std::nullopt);
+    const auto fromSetting = findCodexExecutable("tools/codex");
+
+    QDir::setCurrent(oldWorkingFolder);
+    EXPECT_EQ(fromPath, QDir(m_bin.path()).canonicalPath() + "/rel/codex");
+    EXPECT_EQ(fromSetting, QDir(m_bin.path()).canonicalPath() + "/tools/codex");
+}
+
 TEST_F(ClientExecutableSearch, FindsNothingWhenNoCandidateIsExecutable)
 {
     if (fixedLocationsHaveCodex())

@@ -29,4 +29,6 @@ public:
 private:
     icu::Locale m_oldLocale;
     ScopedEnvironment m_tz{"TZ", QByteArrayLiteral("UTC")};
+    // Dates and numbers follow the locale categories before ICU's default.
+    ScopedEnvironment m_formats{"LC_ALL", QByteArrayLiteral("en_US.UTF-8")};
 };

@@ -58,12 +58,13 @@ QString controlField(const QString& name)
         .out.trimmed();
 }
 
-// Package names in a Depends field, without versions or alternatives' separators.
-QSet<QString> dependedPackages()
+// Package names in a Depends (or another relation) field, without versions or alternatives'
+// separators.
+QSet<QString> dependedPackages(const QString& field = QStringLiteral("Depends"))
 {
     QSet<QString> names;
     static const QRegularExpression separator(QStringLiteral("[,|]"));
-    for (const QString& entry : controlField(QStringLiteral("Depends")).split(separator)) {
+    for (const QString& entry : controlField(field).split(separator)) {
         const QString name = entry.section(u'(', 0, 0).section(u':', 0, 0).trimmed();
         if (!name.isEmpty())
             names.insert(name);
@@ -179,6 +180,12 @@ TEST(DebianPackage, DependsOnTheQt6AndIcu72Runtime)
          {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6dbus6", "libqt6svg6", "libicu72"})
         EXPECT_TRUE(depends.contains(QString::fromLatin1(runtime)))
             << runtime << " missing from " << qPrintable(controlField(QStringLiteral("Depends")));
+}
+
+TEST(DebianPackage, BringsTheRoundedFaceAndRecommendsAProportionalCjkFace)
+{
+    EXPECT_TRUE(dependedPackages().contains(QStringLiteral("fonts-quicksand")));
+    EXPECT_TRUE(dependedPackages(QStringLiteral("Recommends")).contains("fonts-noto-cjk"));
 }
 
 TEST(DebianPackage, DependsCoverEveryLibraryTheProgramsLink)

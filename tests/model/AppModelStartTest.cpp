@@ -7,6 +7,9 @@
 #include "SnapshotJson.h"
 #include "TempConfigHome.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -70,21 +73,48 @@ TEST_F(ModelStart, StoredProfilesAreUsedUnlessMissingBrokenOrEmpty)
         {QStringLiteral("default"), QStringLiteral("Personal"), std::nullopt},
         {QStringLiteral("0F0E2D5C-6E56-4C0A-9D5B-3A6A4D0C2B11"), QStringLiteral("Work"),
          QStringLiteral("~/.codex-work")}};
+    const std::optional<QString> told = AppModel::kUnreadableProfilesMessage;
     const struct {
         QByteArray bytes;
         QList<CodexAccountProfile> expected;
-    } cases[] = {{"[]", CodexAccountProfile::builtInProfiles()},
-                 {"{not json", CodexAccountProfile::builtInProfiles()},
-                 {R"([{"id":"x"}])", CodexAccountProfile::builtInProfiles()},
-                 {encodeProfiles(stored), stored}};
+        std::optional<QString> message;
+    } cases[] = {{"[]", CodexAccountProfile::builtInProfiles(), std::nullopt},
+                 {"{not json", CodexAccountProfile::builtInProfiles(), told},
+                 {R"([{"id":"x"}])", CodexAccountProfile::builtInProfiles(), told},
+                 {encodeProfiles(stored), stored, std::nullopt}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes.toStdString());
         store(AppSettings::kProfilesKey, c.bytes);
         AppModel model(m_clock, m_timers.factory());
         EXPECT_EQ(model.profiles(), c.expected);
-        // A broken value stays until the profiles change.
+        // The user is told, and a broken value stays until the profiles change.
+        EXPECT_EQ(model.errorMessage(), c.message);
         EXPECT_EQ(rawSettings().value(AppSettings::kProfilesKey).toByteArray(), c.bytes);
     }
+}
+
+TEST_F(ModelStart, ProfilesTypedIntoTheFileWithoutQuotesAreReadAsJson)
+{
+    const QList<CodexAccountProfile> stored = {
+        {QStringLiteral("default"), QStringLiteral("Personal"), std::nullopt},
+        {QStringLiteral("W"), QStringLiteral("Work, evenings"), QStringLiteral("~/.codex-work")}};
+    QFile file(m_home.settingsPath(AppSettings::kFileBaseName));
+    QDir().mkpath(QFileInfo(file).path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nrefresh-interval-minutes=7\ncodex-account-profiles-v1=" +
+               encodeProfiles(stored) + "\n");
+    file.close();
+
+    {
+        AppModel model(m_clock, m_timers.factory());
+        EXPECT_EQ(model.profiles(), stored);
+        EXPECT_FALSE(model.errorMessage());
+        // Saving another key must not rewrite the profiles as a comma-split list.
+        model.setCodexPath(QStringLiteral("/opt/codex"));
+    }
+    AppModel restarted(m_clock, m_timers.factory());
+    EXPECT_EQ(restarted.profiles(), stored);
+    EXPECT_EQ(restarted.refreshIntervalMinutes(), 7);
 }
 
 TEST_F(ModelStart, StoredEmptyExecutablePathStaysEmpty)

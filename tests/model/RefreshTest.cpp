@@ -159,6 +159,23 @@ TEST_F(ModelRefresh, ASecondCallWhileOneRunsIsDropped)
     EXPECT_EQ(fakeRuns().size(), 2);
 }
 
+TEST_F(ModelRefresh, AnAccountRemovedDuringARefreshDoesNotComeBack)
+{
+    const auto a = account(kIdA, "A", signedInReplies("a@example.com", 1));
+    const auto b = account(kIdB, "B", signedInReplies("b@example.com", 2));
+    const auto model = startModel({a, b});
+    QSignalSpy finished(model.get(), &AppModel::refreshFinished);
+
+    model->refresh();
+    model->removeProfile(kIdB);
+    ASSERT_TRUE(waitForCount(finished, 1));
+
+    ASSERT_TRUE(model->dashboard());
+    ASSERT_EQ(model->dashboard()->accounts.size(), 1);
+    EXPECT_EQ(model->dashboard()->accounts[0].id, kIdA);
+    EXPECT_EQ(SharedSnapshotStore::loadDashboard(), model->dashboard());
+}
+
 TEST_F(ModelRefresh, WithoutAnExecutableOnlyTheMessageChanges)
 {
     const ScopedEnvironment noSearchPath("PATH", "");

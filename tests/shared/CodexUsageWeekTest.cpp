@@ -102,6 +102,36 @@ TEST(UsageWeek, AWeekWithADaylightSavingChangeStillHasSevenDays)
     EXPECT_EQ(week->days.last().tokens, 5);
 }
 
+TEST(UsageWeek, DaysStartAtTheirFirstMomentWhereClocksChangeAtMidnight)
+{
+    const struct {
+        const char* zone;
+        int month;
+        int sunday; // the day the clocks change
+        int sundayStartUtcHour;
+        int laterDayStartUtcHour;
+    } cases[] = {
+        // Midnight is skipped: Sunday starts at 01:00, Monday again at 00:00.
+        {"America/Santiago", 9, 8, 4, 3},
+        {"America/Havana", 3, 10, 5, 4},
+        // Midnight comes twice: Sunday starts at the first one.
+        {"America/Havana", 11, 3, 4, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.month));
+        const auto cal = calendar(c.zone, UCAL_SUNDAY);
+        const double tuesday = utc(2024, c.month, c.sunday + 2, 15);
+        const auto week = usageWeek(usage({{QStringLiteral("2024-01-01"), 1}}), 0, *cal, tuesday);
+        ASSERT_TRUE(week.has_value());
+        EXPECT_EQ(week->startDate, utc(2024, c.month, c.sunday, c.sundayStartUtcHour));
+        EXPECT_EQ(week->days[0].date, week->startDate);
+        for (int i = 1; i < 7; ++i) {
+            EXPECT_EQ(week->days[i].date, utc(2024, c.month, c.sunday + i, c.laterDayStartUtcHour))
+                << i;
+        }
+    }
+}
+
 TEST(UsageWeek, TokensTotalsAndToday)
 {
     const auto cal = calendar("UTC");

@@ -83,6 +83,10 @@ TEST_F(UiAccountCard, ShowsThePlanInCapitalsOnlyWhenThereIsOne)
         AccountMenuCard& card =
             showCard(accountWithWindows("Work", {limitWindow("5-hour", 20)}, plan));
         EXPECT_EQ(textOf(&card, "planBadge"), badge);
+        // As tall as its text, not as the name and e-mail beside it.
+        if (const QWidget* chip = card.findChild<QWidget*>("planBadge")) {
+            EXPECT_EQ(chip->height(), chip->sizeHint().height());
+        }
     }
 }
 

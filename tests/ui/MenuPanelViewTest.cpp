@@ -5,13 +5,16 @@
 
 #include "AccountCardList.h"
 #include "AccountMenuCard.h"
+#include "AppSettings.h"
 #include "MenuUsagePulseSection.h"
 #include "SampleDashboard.h"
 #include "SharedSnapshotStore.h"
 #include "UiTestSupport.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 
 namespace {
@@ -77,6 +80,36 @@ TEST_F(UiMenuPanel, AModelErrorFillsTheEmptyStateWithoutDashboardAndTheBannerWit
         EXPECT_EQ(textOf(&panel, "symbolLabelText"), notFound);
         EXPECT_TRUE(panel.findChild<QWidget*>("warningBanner")->isVisible());
     }
+}
+
+TEST_F(UiMenuPanel, WrappedErrorsInACardAndTheBannerGetTheHeightTheyNeed)
+{
+    // A profile list the model cannot read puts a long message in the banner.
+    QSettings(m_home.settingsPath(AppSettings::kFileBaseName), QSettings::IniFormat)
+        .setValue(AppSettings::kProfilesKey, QByteArray("{not json"));
+    CodexAccountSnapshot signedOut{"id",
+                                   "Work",
+                                   std::nullopt,
+                                   std::nullopt,
+                                   std::nullopt,
+                                   "Codex app server: Not signed in. Run `codex login` in this "
+                                   "folder first."};
+    seedDashboard(
+        dashboardOf({signedOut, accountWithWindows("Home", {limitWindow("5-hour", 30)})}));
+    MenuPanelView& panel = showPanel();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    const auto texts = panel.findChildren<QLabel*>("symbolLabelText");
+    ASSERT_EQ(texts.size(), 2);
+    for (const QLabel* text : texts) {
+        SCOPED_TRACE(text->text().toStdString());
+        const int needed = text->heightForWidth(text->width());
+        EXPECT_GT(needed, 3 * text->fontMetrics().height() / 2) << "the text does not wrap";
+        EXPECT_GE(text->height(), needed);
+        EXPECT_LE(text->mapTo(&panel, QPoint(0, needed)).y(), panel.height());
+    }
+    renderToPng(&panel, "panel-wrapped-errors");
 }
 
 TEST_F(UiMenuPanel, SyncAllShowsTheSpinnerAndASyncingButtonUntilTheRefreshEnds)

@@ -7,14 +7,18 @@
 #include "FolderChooser.h"
 #include "UiTestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace {
 
@@ -87,6 +91,7 @@ TEST_F(UiSettings, EditsGoToTheModelAndAClearedFolderIsStoredAsEmptyText)
     auto* folder = row(kWork.id)->findChild<QLineEdit*>("codexHomeField");
 
     name->setFocus();
+    QTest::keyClick(name, Qt::Key_End);
     QTest::keyClicks(name, " Team");
     folder->selectAll();
     QTest::keyClick(folder, Qt::Key_Delete);
@@ -180,6 +185,75 @@ TEST_F(UiSettings, ThePickerAndTheSwitchShowAndChangeTheModel)
     launch->click();
     EXPECT_FALSE(m_model->launchAtLoginEnabled());
     EXPECT_FALSE(launch->isChecked());
+}
+
+TEST_F(UiSettings, TheWheelChangesTheIntervalOnlyWhenThePickerHasFocus)
+{
+    seedCodexPath(m_home.home() + "/no-such-codex");
+    SettingsView& view = showSettings();
+    auto* picker = view.findChild<QComboBox*>("refreshIntervalPicker");
+    const auto wheelDown = [picker] {
+        const QPointF centre = QRectF(picker->rect()).center();
+        QWheelEvent wheel(centre, picker->mapToGlobal(centre), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(picker, &wheel);
+    };
+
+    wheelDown();
+    EXPECT_EQ(m_model->refreshIntervalMinutes(), 5);
+    EXPECT_EQ(picker->currentText(), "5 minutes");
+    EXPECT_NE(picker->focusPolicy(), Qt::WheelFocus);
+
+    view.activateWindow();
+    picker->setFocus();
+    if (!QTest::qWaitForWindowActive(&view) || !picker->hasFocus())
+        GTEST_SKIP() << "The window system gives the window no focus";
+    wheelDown();
+    EXPECT_EQ(m_model->refreshIntervalMinutes(), 15);
+}
+
+TEST_F(UiSettings, ControlsStayPutWhenTheFormGrowsAScrollBar)
+{
+    seedProfiles({{"default", "Personal", std::nullopt}});
+    SettingsView& view = showSettings();
+    QCoreApplication::processEvents();
+    const auto placeOf = [&view](const QWidget* widget) {
+        return QRect(widget->mapTo(&view, QPoint()), widget->size());
+    };
+    const auto nameField = [this] { return row("default")->findChild<QLineEdit*>(); };
+    const QWidget* button = view.findChild<QWidget*>("refreshNowButton");
+    const QWidget* picker = view.findChild<QWidget*>("refreshIntervalPicker");
+    const QRect buttonBefore = placeOf(button);
+    const QRect pickerBefore = placeOf(picker);
+    const QRect nameBefore = placeOf(nameField());
+
+    QList<CodexAccountProfile> many{{"default", "Personal", std::nullopt}};
+    for (int i = 0; i < 12; ++i)
+        many.append(
+            {QString("ID-%1").arg(i), QString("Account %1").arg(i), QString("~/a%1").arg(i)});
+    m_model->setProfiles(many);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(view.findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
+    EXPECT_EQ(placeOf(picker).x(), pickerBefore.x());
+    EXPECT_EQ(placeOf(nameField()).topLeft(), nameBefore.topLeft());
+    EXPECT_EQ(placeOf(button).x() + placeOf(button).width(),
+              buttonBefore.x() + buttonBefore.width());
+}
+
+TEST_F(UiSettings, ALongAccountNameShowsItsStart)
+{
+    const QString longName = "A very long account name that does not fit in its field at all";
+    seedProfiles({{"default", longName, std::nullopt}, kWork});
+    SettingsView& view = showSettings();
+    auto* name = view.findChild<QLineEdit*>("accountNameField");
+    ASSERT_EQ(name->text(), longName);
+    EXPECT_EQ(name->cursorPosition(), 0);
+
+    // Also after the model changes the name while the field is not being edited.
+    m_model->setProfiles({{"default", longName + " too", std::nullopt}, kWork});
+    EXPECT_EQ(name->cursorPosition(), 0);
 }
 
 TEST_F(UiSettings, EditingThePathWritesItAndFindAutomaticallyReportsNoCodex)

@@ -36,14 +36,19 @@ TEST(VisualsTokenCount, FollowsTheLocale)
     EXPECT_EQ(integerText(12'345, kEnglish), "12,345");
 }
 
-TEST(VisualsRelativeTime, CountsDownInTheLargestWholeUnit)
+TEST(VisualsRelativeTime, RoundsToTheNearestWholeUnit)
 {
     const double now = kWednesdayAfternoon;
     const QList<std::pair<double, QString>> cases{
         {0.4, "now"},
         {30, "in 30 sec."},
-        {-3 * 60 - 40, "3 min. ago"},
+        {59.6, "in 1 min."},
+        {-3 * 60 - 40, "4 min. ago"},
         {2 * 3600 + 18 * 60, "in 2 hr."},
+        {3600 + 59 * 60, "in 2 hr."},
+        {23 * 3600 + 40 * 60, "in 1 day"},
+        {86400 + 23 * 3600, "in 2 days"}, // Dec 15 10:00 to Dec 17 09:00
+        {4 * 86400 - 5, "in 4 days"},
         {9 * 86400 + 600, "in 9 days"},
         {-86400, "1 day ago"},
     };
@@ -55,10 +60,12 @@ TEST(VisualsRelativeTime, KnowsWhenThePhraseChanges)
 {
     const double now = kWednesdayAfternoon;
     const QList<std::pair<double, double>> cases{
-        {0.5, 1.5},                    // "now" until a second has passed
-        {2 * 3600 + 18 * 60, 18 * 60}, // "in 2 hr." until 2 hours are left
-        {-3 * 60 - 40, 20},            // "3 min. ago" until 4 minutes have passed
-        {-59, 1},                      // "59 sec. ago" becomes "1 min. ago"
+        {0.5, 1.5},                        // "now" until a second has passed
+        {2 * 3600 + 18 * 60, 48 * 60},     // "in 2 hr." until 1.5 hours are left
+        {-3 * 60 - 40, 50},                // "4 min. ago" until 4.5 minutes have passed
+        {-59, 0.5},                        // "59 sec. ago" becomes "1 min. ago"
+        {-(23 * 3600 + 20 * 60), 10 * 60}, // "23 hr. ago" becomes "1 day ago"
+        {86400 + 23 * 3600, 11 * 3600},    // "in 2 days" until 1.5 days are left
     };
     for (const auto& [offset, wait] : cases) {
         EXPECT_DOUBLE_EQ(secondsUntilRelativeTimeChanges(now + offset, now), wait) << offset;
@@ -85,6 +92,25 @@ TEST(VisualsDateText, UsesTheLocaleStylesInTheCalendarsTimeZone)
         icu::TimeZone::createTimeZone("Asia/Tokyo"), kEnglish, status));
     EXPECT_EQ(completeDateText(utcInstant(2026, 4, 6, 22), *tokyo, kEnglish),
               "Tuesday, April 7, 2026");
+}
+
+TEST(VisualsUserLocale, CalendarAndNumbersFollowTheirOwnCategories)
+{
+    // GNOME's and KDE's "Formats" set LC_TIME and LC_NUMERIC, not LANG.
+    const ScopedEnvironment noAll("LC_ALL", std::nullopt);
+    const ScopedEnvironment lang("LANG", QByteArray("en_US.UTF-8"));
+    const ScopedEnvironment time("LC_TIME", QByteArray("en_GB.UTF-8"));
+    const ScopedEnvironment numbers("LC_NUMERIC", QByteArray("de_DE.UTF-8@euro"));
+    EXPECT_EQ(currentCalendar()->getFirstDayOfWeek(), UCAL_MONDAY);
+    EXPECT_EQ(shortMonthDayText(kWednesdayAfternoon, *currentCalendar()), "8 Apr");
+    EXPECT_EQ(integerText(12'345), "12.345");
+    {
+        const ScopedEnvironment all("LC_ALL", QByteArray("en_US.UTF-8"));
+        EXPECT_EQ(currentCalendar()->getFirstDayOfWeek(), UCAL_SUNDAY);
+        EXPECT_EQ(integerText(12'345), "12,345");
+    }
+    const ScopedEnvironment onlyLang("LC_TIME", std::nullopt);
+    EXPECT_EQ(currentCalendar()->getFirstDayOfWeek(), UCAL_SUNDAY);
 }
 
 } // namespace

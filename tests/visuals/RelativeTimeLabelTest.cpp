@@ -16,7 +16,7 @@ protected:
 TEST_F(VisualsRelativeTimeLabel, LiveLabelTicksOnlyWhileShown)
 {
     QWidget panel;
-    auto& label = *new RelativeTimeLabel("SYNCED ", clock.now() - 59.5, clock,
+    auto& label = *new RelativeTimeLabel("SYNCED ", clock.now() - 59, clock,
                                          RelativeTimeLabel::Updates::Live, &panel);
     EXPECT_EQ(label.text(), "SYNCED 59 sec. ago");
     EXPECT_FALSE(label.isTicking());

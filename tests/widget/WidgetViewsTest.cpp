@@ -1,3 +1,4 @@
+#include "FittingLabel.h"
 #include "LimitRing.h"
 #include "MeterlyWidgetView.h"
 #include "PreviewDashboard.h"
@@ -7,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QFontMetricsF>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -45,6 +47,31 @@ protected:
         m_view->setContentsMargins(16, 16, 16, 16);
         m_view->show();
         return m_view.get();
+    }
+
+    // Every text lies inside the view, a one-line text is whole at its smallest allowed scale
+    // and a wrapped one has the height its lines need.
+    void expectTextsFit() const
+    {
+        for (const QLabel* label : m_view->findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(m_view.get()) || label->text().isEmpty())
+                continue;
+            SCOPED_TRACE(label->text().toStdString());
+            const QRect box(label->mapTo(m_view.get(), QPoint()), label->size());
+            EXPECT_TRUE(m_view->rect().contains(box))
+                << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+            if (label->wordWrap()) {
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+                continue;
+            }
+            // An e-mail address is as long as it is; it may elide.
+            if (label->objectName() == QStringLiteral("accountEmail"))
+                continue;
+            const auto* fitting = qobject_cast<const FittingLabel*>(label);
+            const qreal scale = fitting ? fitting->minimumScale() : 1;
+            EXPECT_LE(scale * QFontMetricsF(label->font()).horizontalAdvance(label->text()),
+                      label->contentsRect().width() + 0.5);
+        }
     }
 
     template <class T> T* find(const char* name) const
@@ -213,6 +240,71 @@ TEST_F(WidgetViews, SingleMediumFlagsStaleLimitsAndHeaderShowsErrors)
     EXPECT_TRUE(find<QWidget>("accountWarning"));
     EXPECT_EQ(find<QLabel>("accountEmail")->text(), QStringLiteral("stale@example.com"));
     EXPECT_EQ(m_view->findChildren<LimitRing*>().size(), 2);
+}
+
+TEST_F(WidgetViews, EveryTextFitsInEachFamily)
+{
+    CodexAccountSnapshot personal = withCredits(accountNamed(QStringLiteral("Personal")), 2);
+    personal.email = QStringLiteral("personal@example.com");
+    personal.limits->windows = {limitWindow("5-hour", 3, kFixedNow + 2 * 3600),
+                                limitWindow("Weekly", 50, kFixedNow + 3 * 86400)};
+    personal.limits->resetCredits.first().expiresAt = kFixedNow + 2 * 86400;
+    CodexAccountSnapshot signedOut = accountNamed(QStringLiteral("Work"));
+    signedOut.errorMessage =
+        QStringLiteral("Codex app server: Not signed in. Run `codex login` in this folder first.");
+    CodexAccountSnapshot withUsage = personal;
+    withUsage.usage = usageReaching(2);
+    CodexAccountSnapshot otherUsage = withCredits(accountNamed(QStringLiteral("Work")), 1);
+    otherUsage.usage = usageReaching(2);
+
+    const struct {
+        const char* name;
+        WidgetFamily family;
+        QList<CodexAccountSnapshot> accounts;
+        qint64 weekOffset;
+    } cases[] = {
+        {"medium, one account with rings", WidgetFamily::Medium, {personal}, 0},
+        {"medium, an error", WidgetFamily::Medium, {signedOut}, 0},
+        {"small, an error", WidgetFamily::Small, {signedOut}, 0},
+        {"small", WidgetFamily::Small, {personal}, 0},
+        {"large, a past week", WidgetFamily::Large, {withUsage, otherUsage}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        render(c.family, CodexDashboardSnapshot{kFixedNow, c.accounts}, c.weekOffset);
+        QCoreApplication::processEvents();
+        expectTextsFit();
+    }
+}
+
+TEST_F(WidgetViews, MediumRingsHoldTheirPercentageAndGlowsAreNotCutOff)
+{
+    CodexAccountSnapshot personal = withCredits(accountNamed(QStringLiteral("Personal")), 2);
+    personal.limits->windows = {limitWindow("5-hour", 0, kFixedNow + 2 * 3600),
+                                limitWindow("Weekly", 3, kFixedNow + 3 * 86400)};
+    personal.limits->resetCredits.first().expiresAt = kFixedNow + 2 * 86400;
+    render(WidgetFamily::Medium, CodexDashboardSnapshot{kFixedNow, {personal}});
+    QCoreApplication::processEvents();
+
+    const auto percents = m_view->findChildren<QLabel*>(QStringLiteral("ringPercent"));
+    ASSERT_EQ(percents.size(), 2);
+    for (const QLabel* percent : percents) {
+        SCOPED_TRACE(percent->text().toStdString());
+        // The gauge holds the centre texts; its stroke (7 wide) runs inside room for its glow.
+        const QWidget* gauge = percent->parentWidget()->parentWidget();
+        const QPointF centre = QRectF(gauge->rect()).center();
+        const qreal innerRadius = std::min(gauge->width(), gauge->height()) / 2.0 - 7 - 7;
+        const QRect box(percent->mapTo(gauge, QPoint()), percent->size());
+        for (const QPoint corner : {box.topLeft(), box.topRight(), box.bottomLeft()}) {
+            EXPECT_LE(QLineF(centre, corner).length(), innerRadius)
+                << corner.x() << "," << corner.y();
+        }
+    }
+    for (const QWidget* glow : m_view->findChildren<QWidget*>(QStringLiteral("shadowLayer"))) {
+        if (glow->isVisible()) {
+            EXPECT_TRUE(glow->parentWidget()->rect().contains(glow->geometry()));
+        }
+    }
 }
 
 TEST_F(WidgetViews, RingReadsAsOneElementWithItsRemainingShare)
