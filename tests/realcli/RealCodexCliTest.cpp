@@ -262,9 +262,12 @@ TEST_P(RealCodexCli, SignedOutAccountAnswersBothReadsWithServerErrors)
     QObject context;
     std::optional<Expected<CodexAccountSnapshot, ReadFailure>> account;
     std::optional<Expected<CodexUsageSnapshot, ReadFailure>> usage;
+    // One after the other: two app servers starting at once in a folder no CLI has used yet can
+    // fail one (0.160.0 cannot create its state database twice); a signed-in folder has been used.
     client.fetchAccount(profile, 30s, &context, [&](auto outcome) { account = outcome; });
+    ASSERT_TRUE(waitUntil([&] { return account.has_value(); }, 60s));
     client.fetchUsage(profile, 30s, &context, [&](auto outcome) { usage = outcome; });
-    ASSERT_TRUE(waitUntil([&] { return account && usage; }, 60s));
+    ASSERT_TRUE(waitUntil([&] { return usage.has_value(); }, 60s));
 
     ASSERT_FALSE(*account);
     EXPECT_EQ(describe(account->error()),
