@@ -115,9 +115,11 @@ TEST_F(ModelRefresh, TheOnlyAccountFailingWithoutEarlierDataShowsOnlyItsError)
 
 TEST_F(ModelRefresh, TheStoredDashboardIsThePublishedOneAndTheWidgetReloadsOnce)
 {
-    // Usage that cannot be read keeps the usage the account had.
+    // Usage that cannot be read keeps the usage the account had, without an error: here as a
+    // Codex CLI without the usage read (0.100.0) answers it.
     QJsonObject noUsage = signedInReplies("a@example.com", 42);
-    noUsage["account/usage/read"] = fake::errorMessage("usage is off");
+    noUsage["account/usage/read"] = fake::errorMessage(
+        "Invalid request: unknown variant `account/usage/read`, expected one of `initialize`");
     const auto a = account(kIdA, "A", noUsage);
     const CodexAccountSnapshot previous = accountWithData(kIdA, 10, 2);
     ASSERT_TRUE(SharedSnapshotStore::saveDashboard({kTestNow - 600, {previous}}));
@@ -136,6 +138,7 @@ TEST_F(ModelRefresh, TheStoredDashboardIsThePublishedOneAndTheWidgetReloadsOnce)
     const CodexAccountSnapshot& account = model->dashboard()->accounts.value(0);
     EXPECT_EQ(account.limits->windows.value(0).usedPercent, 42);
     EXPECT_EQ(account.usage, previous.usage);
+    EXPECT_FALSE(account.errorMessage);
     EXPECT_FALSE(model->errorMessage());
     EXPECT_EQ(refreshing.count(), 2);
     EXPECT_EQ(published.count(), 1);

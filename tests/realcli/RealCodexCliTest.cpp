@@ -1,12 +1,19 @@
-// Both reads against the installed Codex CLI with a new, signed-out account folder.
+// Both reads against each supported Codex CLI version with a new, signed-out account folder, and
+// what each version's app-server schema offers of what Meterly reads.
 
 #include "CodexAppServerClient.h"
+#include "TestWaiting.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <optional>
@@ -16,15 +23,146 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::optional<QString> realCodex()
+// What Meterly reads: request methods, and reply members as "Type.member" after the schema's
+// type names.
+const QStringList kAccountAndLimitReads = {
+    "account/read",
+    "GetAccountResponse.account",
+    "Account.email",
+    "Account.planType",
+    "account/rateLimits/read",
+    "GetAccountRateLimitsResponse.rateLimits",
+    "GetAccountRateLimitsResponse.rateLimitsByLimitId",
+    "RateLimitSnapshot.limitId",
+    "RateLimitSnapshot.limitName",
+    "RateLimitSnapshot.planType",
+    "RateLimitSnapshot.primary",
+    "RateLimitSnapshot.secondary",
+    "RateLimitSnapshot.credits",
+    "RateLimitWindow.usedPercent",
+    "RateLimitWindow.windowDurationMins",
+    "RateLimitWindow.resetsAt",
+    "CreditsSnapshot.balance",
+};
+const QStringList kResetCreditReads = {
+    "GetAccountRateLimitsResponse.rateLimitResetCredits",
+    "RateLimitResetCreditsSummary.availableCount",
+    "RateLimitResetCreditsSummary.credits",
+    "RateLimitResetCredit.id",
+    "RateLimitResetCredit.status",
+    "RateLimitResetCredit.expiresAt",
+    "RateLimitResetCredit.title",
+};
+const QStringList kUsageReads = {
+    "account/usage/read",
+    "GetAccountTokenUsageResponse.dailyUsageBuckets",
+    "GetAccountTokenUsageResponse.summary",
+    "AccountTokenUsageDailyBucket.startDate",
+    "AccountTokenUsageDailyBucket.tokens",
+    "AccountTokenUsageSummary.currentStreakDays",
+    "AccountTokenUsageSummary.lifetimeTokens",
+    "AccountTokenUsageSummary.longestRunningTurnSec",
+    "AccountTokenUsageSummary.longestStreakDays",
+    "AccountTokenUsageSummary.peakDailyTokens",
+};
+
+// Every version has the account and limit reads.
+struct CliVersion {
+    const char* version;
+    bool hasUsageRead;
+    bool hasResetCredits;
+};
+
+const CliVersion kVersions[] = {
+    {"0.100.0", false, false},
+    {"0.140.0", true, false},
+    {"0.160.0", true, true},
+    {"0.177.3", true, true},
+};
+
+void PrintTo(const CliVersion& cli, std::ostream* out)
+{
+    *out << cli.version;
+}
+
+// The CLIs named in METERLY_REAL_CODEX (':' between them), else codex on PATH.
+QStringList candidateClis()
 {
     const QString configured = qEnvironmentVariable("METERLY_REAL_CODEX");
     if (!configured.isEmpty())
-        return configured;
+        return configured.split(QLatin1Char(':'), Qt::SkipEmptyParts);
     const QString onPath = QStandardPaths::findExecutable(QStringLiteral("codex"));
-    if (onPath.isEmpty())
+    return onPath.isEmpty() ? QStringList() : QStringList{onPath};
+}
+
+// The output of a finished run, or nothing when it did not start or failed.
+std::optional<QByteArray> runToEnd(const QString& program, const QStringList& arguments,
+                                   const QString& codexHome)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CODEX_HOME"), codexHome);
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
         return std::nullopt;
-    return onPath;
+    return process.readAllStandardOutput();
+}
+
+// The candidate whose `--version` names this version.
+std::optional<QString> cliOfVersion(const char* version, const QString& codexHome)
+{
+    const QByteArray expected = QByteArray("codex-cli ") + version;
+    for (const QString& cli : candidateClis()) {
+        const auto output = runToEnd(cli, {QStringLiteral("--version")}, codexHome);
+        if (output && output->trimmed() == expected)
+            return cli;
+    }
+    return std::nullopt;
+}
+
+QJsonObject jsonFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
+                                          : QJsonObject();
+}
+
+void addMembers(QSet<QString>& names, const QString& type, const QJsonObject& schema)
+{
+    const QStringList members = schema.value(QLatin1String("properties")).toObject().keys();
+    for (const QString& member : members)
+        names.insert(type + QLatin1Char('.') + member);
+    for (const QJsonValue& variant : schema.value(QLatin1String("oneOf")).toArray())
+        addMembers(names, type, variant.toObject());
+}
+
+// The request methods and "Type.member" names of the three replies Meterly reads, from the
+// folder `codex app-server generate-json-schema` wrote.
+QSet<QString> schemaNames(const QString& folder)
+{
+    QSet<QString> names;
+    const QJsonArray requests = jsonFile(folder + QStringLiteral("/ClientRequest.json"))
+                                    .value(QLatin1String("oneOf"))
+                                    .toArray();
+    for (const QJsonValue& request : requests) {
+        const QJsonArray methods =
+            request[QLatin1String("properties")][QLatin1String("method")][QLatin1String("enum")]
+                .toArray();
+        for (const QJsonValue& method : methods)
+            names.insert(method.toString());
+    }
+    for (const char* reply :
+         {"GetAccountResponse", "GetAccountRateLimitsResponse", "GetAccountTokenUsageResponse"}) {
+        const QString type = QLatin1String(reply);
+        const QJsonObject schema = jsonFile(folder + QStringLiteral("/v2/") + type + ".json");
+        addMembers(names, type, schema);
+        const QJsonObject definitions = schema.value(QLatin1String("definitions")).toObject();
+        for (auto it = definitions.constBegin(); it != definitions.constEnd(); ++it)
+            addMembers(names, it.key(), it.value().toObject());
+    }
+    return names;
 }
 
 QList<qint64> runningProcesses()
@@ -65,41 +203,98 @@ QList<qint64> leftoverProcesses(const QString& codexHome)
     return leftovers;
 }
 
-TEST(RealCodexCli, SignedOutAccountAnswersBothReadsWithServerErrors)
-{
-    const std::optional<QString> codex = realCodex();
-    if (!codex)
-        GTEST_SKIP() << "no Codex CLI here: set METERLY_REAL_CODEX or put codex on PATH";
+class RealCodexCli : public ::testing::TestWithParam<CliVersion> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        m_cli = cliOfVersion(GetParam().version, m_home.path());
+        if (!m_cli)
+            GTEST_SKIP() << "no Codex CLI " << GetParam().version
+                         << " here: tools/install-codex-cli.sh installs every tested version, "
+                            "METERLY_REAL_CODEX names them";
+    }
 
     // The CLI warns about a CODEX_HOME under the system temporary folder.
-    QTemporaryDir home(QStringLiteral(METERLY_REALCLI_WORK_DIR "/codex-home-XXXXXX"));
-    ASSERT_TRUE(home.isValid());
-    const CodexAccountProfile profile{QStringLiteral("0C1D2E3F-4A5B-4C6D-8E9F-A0B1C2D3E4F5"),
-                                      QStringLiteral("Signed out"), home.path()};
-    const CodexAppServerClient client(*codex);
+    QTemporaryDir m_home{QStringLiteral(METERLY_REALCLI_WORK_DIR "/codex-home-XXXXXX")};
+    std::optional<QString> m_cli;
+};
 
+TEST_P(RealCodexCli, SchemaHasWhatMeterlyReadsAsPinned)
+{
+    const QString schemaFolder = m_home.filePath(QStringLiteral("schema"));
+    ASSERT_TRUE(runToEnd(*m_cli,
+                         {QStringLiteral("app-server"), QStringLiteral("generate-json-schema"),
+                          QStringLiteral("--out"), schemaFolder},
+                         m_home.path()));
+    const QSet<QString> names = schemaNames(schemaFolder);
+
+    QStringList missing;
+    for (const QStringList& reads : {kAccountAndLimitReads, kResetCreditReads, kUsageReads}) {
+        for (const QString& read : reads) {
+            if (!names.contains(read))
+                missing.append(read);
+        }
+    }
+    QStringList expectedMissing;
+    if (!GetParam().hasResetCredits)
+        expectedMissing += kResetCreditReads;
+    if (!GetParam().hasUsageRead)
+        expectedMissing += kUsageReads;
+    EXPECT_EQ(missing, expectedMissing);
+}
+
+TEST_P(RealCodexCli, SignedOutAccountAnswersBothReadsWithServerErrors)
+{
+    const CodexAccountProfile profile{QStringLiteral("0C1D2E3F-4A5B-4C6D-8E9F-A0B1C2D3E4F5"),
+                                      QStringLiteral("Signed out"), m_home.path()};
+    const CodexAppServerClient client(*m_cli);
+
+    // Such as the test's own session bus.
+    const QList<qint64> runningBefore = leftoverProcesses(m_home.path());
+    const auto leftovers = [&] {
+        QList<qint64> left = leftoverProcesses(m_home.path());
+        left.removeIf([&](qint64 pid) { return runningBefore.contains(pid); });
+        return left;
+    };
+
+    // Time-outs well above the app's, as a busy machine starts the CLI slowly.
     QObject context;
     std::optional<Expected<CodexAccountSnapshot, ReadFailure>> account;
     std::optional<Expected<CodexUsageSnapshot, ReadFailure>> usage;
-    client.fetchAccount(profile, 10s, &context, [&](auto outcome) { account = outcome; });
-    client.fetchUsage(profile, 5s, &context, [&](auto outcome) { usage = outcome; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return account && usage; }, 30000));
+    // One after the other: two app servers starting at once in a folder no CLI has used yet can
+    // fail one (0.160.0 cannot create its state database twice); a signed-in folder has been used.
+    client.fetchAccount(profile, 30s, &context, [&](auto outcome) { account = outcome; });
+    ASSERT_TRUE(waitUntil([&] { return account.has_value(); }, 60s));
+    client.fetchUsage(profile, 30s, &context, [&](auto outcome) { usage = outcome; });
+    ASSERT_TRUE(waitUntil([&] { return usage.has_value(); }, 60s));
 
     ASSERT_FALSE(*account);
     EXPECT_EQ(describe(account->error()),
-              CodexAppServerError::server(
-                  QStringLiteral("codex account authentication required to read rate limits"))
-                  .errorDescription());
+              "Codex app server: codex account authentication required to read rate limits");
     ASSERT_FALSE(*usage);
-    EXPECT_EQ(describe(usage->error()),
-              CodexAppServerError::server(
-                  QStringLiteral("codex account authentication required to read token usage"))
-                  .errorDescription());
+    const QString usageError = describe(usage->error());
+    if (GetParam().hasUsageRead) {
+        EXPECT_EQ(usageError,
+                  "Codex app server: codex account authentication required to read token usage");
+    } else {
+        // A server error that names the request, not the account; the model drops it and keeps
+        // the usage the account had.
+        EXPECT_TRUE(usageError.startsWith(
+            "Codex app server: Invalid request: unknown variant `account/usage/read`"))
+            << usageError.toStdString();
+    }
 
-    const bool allEnded =
-        QTest::qWaitFor([&] { return leftoverProcesses(home.path()).isEmpty(); }, 10000);
+    const bool allEnded = waitUntil([&] { return leftovers().isEmpty(); }, 10s);
     EXPECT_TRUE(allEnded);
-    EXPECT_EQ(leftoverProcesses(home.path()), QList<qint64>()) << "processes left running";
+    EXPECT_EQ(leftovers(), QList<qint64>()) << "processes left running";
 }
+
+INSTANTIATE_TEST_SUITE_P(Versions, RealCodexCli, ::testing::ValuesIn(kVersions),
+                         [](const auto& info) {
+                             std::string name = std::string("v") + info.param.version;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
 
 } // namespace

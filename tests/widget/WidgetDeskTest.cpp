@@ -17,6 +17,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 namespace {
@@ -123,16 +125,25 @@ TEST_F(WidgetDesks, WeekButtonRunsItsIntentInAProcessThenReloads)
     // The timeline's entry replaces the placeholder, which shows the current week too.
     ASSERT_TRUE(QTest::qWaitFor([&] { return nextButton() && !nextButton()->isEnabled(); }, 5000));
 
+    // Children from before, such as the test's own session bus, stay.
+    const QString children = QStringLiteral("/proc/self/task/%1/children").arg(getpid());
+    const auto childrenNow = [&] {
+        QFile file(children);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().simplified().split(' ')
+                                              : QList<QByteArray>{"unreadable"};
+    };
+    const QList<QByteArray> childrenBefore = childrenNow();
+
     windows().first()->findChild<QAbstractButton*>(QStringLiteral("previousWeekButton"))->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return nextButton() && nextButton()->isEnabled(); }, 10000));
     EXPECT_EQ(SharedSnapshotStore::loadWeekOffset(), -1);
     // The reload may come over the bus before the intent's process has ended; once it has, its
     // process object deletes itself.
-    const QString children = QStringLiteral("/proc/self/task/%1/children").arg(getpid());
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            QFile file(children);
-            return file.open(QIODevice::ReadOnly) && file.readAll().trimmed().isEmpty();
+            const QList<QByteArray> now = childrenNow();
+            return std::all_of(now.cbegin(), now.cend(),
+                               [&](const QByteArray& pid) { return childrenBefore.contains(pid); });
         },
         10000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
