@@ -65,6 +65,16 @@ void AppSettings::saveRefreshIntervalMinutes(qint64 minutes)
     storeValue(kRefreshIntervalKey, minutes);
 }
 
+bool AppSettings::loadShowsRemainingInTrayIcon()
+{
+    return storedValue(kTrayGaugeKey).toBool();
+}
+
+void AppSettings::saveShowsRemainingInTrayIcon(bool shows)
+{
+    storeValue(kTrayGaugeKey, shows);
+}
+
 std::chrono::minutes AppSettings::refreshWait(qint64 intervalMinutes)
 {
     using namespace std::chrono;
