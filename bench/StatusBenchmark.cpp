@@ -67,12 +67,12 @@ int main(int argc, char** argv)
     CollectedRuns runs;
     if (!runBenchmarks(argc, argv, runs))
         return 1;
-    if (const auto* run = runs.find("BM_StatusWaybar")) {
+    if (const auto* run = runs.find("BM_StatusWaybar/real_time")) {
         const double ms = millisecondsPerIteration(*run);
         printRow("`meterly status --format waybar`, 20 accounts, whole process",
                  formatNumber(ms, 1) + " ms", "< 40 ms", ms < 40);
     }
-    if (const auto* run = runs.find("BM_Version"))
+    if (const auto* run = runs.find("BM_Version/real_time"))
         printRow("Floor: `meterly --version`, the same binary started",
                  formatNumber(millisecondsPerIteration(*run), 1) + " ms", "-", std::nullopt);
     return 0;

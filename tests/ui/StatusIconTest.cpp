@@ -14,6 +14,9 @@
 #include "UiTestSupport.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QPainter>
 #include <QSystemTrayIcon>
 
 #include <limits>
@@ -143,6 +146,32 @@ TEST(UiStatusIcon, TheGaugeIsDrawnForEachSizeInTheToneOfTheLowestShare)
             }
         }
     }
+}
+
+TEST(UiStatusIcon, TheGaugeStripIsRenderedForALook)
+{
+    // Every size and tone on a dark and a light panel, saved to ui-renders/tray-gauge.png.
+    const QList<qint64> shares{100, 80, 25, 9, 0};
+    QImage strip(2 * 8 * 60, shares.size() * 60, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(QColor(0x20, 0x22, 0x28));
+    QPainter painter(&strip);
+    painter.fillRect(strip.width() / 2, 0, strip.width() / 2, strip.height(), Qt::white);
+    for (qsizetype row = 0; row < shares.size(); ++row) {
+        for (int half = 0; half < 2; ++half) {
+            int x = half * strip.width() / 2 + 4;
+            for (const int size : TrayIconArt::kGaugeSizes) {
+                painter.drawPixmap(x, int(row) * 60 + 4,
+                                   TrayIconArt::gaugePixmap(size, shares[row]));
+                x += size + 8;
+            }
+            painter.drawPixmap(x, int(row) * 60 + 4,
+                               TrayIconArt::glyph().pixmap(QSize(48, 48), 1.0));
+        }
+    }
+    painter.end();
+    const QString folder = QCoreApplication::applicationDirPath() + "/ui-renders";
+    QDir().mkpath(folder);
+    EXPECT_TRUE(strip.save(folder + "/tray-gauge.png"));
 }
 
 TEST(UiStatusIcon, TheGaugeIsDrawnAgainOnlyWhenTheLowestShareChanges)
