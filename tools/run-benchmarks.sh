@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 build=build-perf
 benchmarks=(meterly-bench-refresh meterly-bench-growth meterly-bench-footprint meterly-bench-panel
-            meterly-bench-widget meterly-bench-decode)
+            meterly-bench-widget meterly-bench-decode meterly-bench-status)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMETERLY_BUILD_TESTS=ON \
     -DMETERLY_BUILD_BENCHMARKS=ON >/dev/null

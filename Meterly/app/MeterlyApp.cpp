@@ -12,12 +12,12 @@ MeterlyApp::MeterlyApp(std::chrono::milliseconds trayWait, QObject* parent)
     : QObject(parent)
     , m_panel(std::make_unique<MenuPanelView>(m_model))
     , m_window(m_panel.get())
-    , m_trayWait(trayWait)
 {
     m_model.startMonitoring();
 
-    connect(&m_model, &AppModel::dashboardChanged, this, &MeterlyApp::showStatusLabel);
-    showStatusLabel();
+    connect(&m_model, &AppModel::dashboardChanged, this, &MeterlyApp::showStatus);
+    connect(&m_model, &AppModel::showsRemainingInTrayIconChanged, this, &MeterlyApp::showStatus);
+    showStatus();
 
     connect(&m_statusItem, &StatusItem::clicked, this, &MeterlyApp::togglePanel);
     connect(&m_statusItem, &StatusItem::openRequested, this,
@@ -27,11 +27,15 @@ MeterlyApp::MeterlyApp(std::chrono::milliseconds trayWait, QObject* parent)
     connect(m_panel.get(), &MenuPanelView::accountsRequested, this, &MeterlyApp::openSettings);
     connect(m_panel.get(), &MenuPanelView::quitRequested, qApp, &QCoreApplication::quit);
 
-    m_sinceStart.start();
-    m_trayCheck.setInterval(std::chrono::seconds(1));
-    connect(&m_trayCheck, &QTimer::timeout, this, &MeterlyApp::lookForTray);
-    if (!StatusItem::isTrayAvailable())
-        m_trayCheck.start();
+    // A tray that turns up later still gets the icon; the window stays open then.
+    m_trayWait.setSingleShot(true);
+    m_trayWait.setInterval(trayWait);
+    connect(&m_trayWait, &QTimer::timeout, this, [this] {
+        if (!m_statusItem.trayIcon())
+            m_window.showAsWindow();
+    });
+    if (!m_statusItem.trayIcon())
+        m_trayWait.start();
 }
 
 MeterlyApp::~MeterlyApp()
@@ -44,23 +48,12 @@ SettingsView* MeterlyApp::settingsWindow() const
     return m_settings;
 }
 
-void MeterlyApp::showStatusLabel()
+void MeterlyApp::showStatus()
 {
-    m_statusItem.setLabel(MenuBarStatusIcon::forDashboard(m_model.dashboard()).accessibleLabel());
-}
-
-void MeterlyApp::lookForTray()
-{
-    if (StatusItem::isTrayAvailable()) {
-        m_trayCheck.stop();
-        // The icon was built while there was no tray; build it for the one that came.
-        m_statusItem.rebuild();
-        return;
-    }
-    if (m_sinceStart.elapsed() >= m_trayWait.count()) {
-        m_trayCheck.stop();
-        m_window.showAsWindow();
-    }
+    const MenuBarStatusIcon status = MenuBarStatusIcon::forDashboard(m_model.dashboard());
+    m_statusItem.setLabel(status.accessibleLabel());
+    m_statusItem.showRemaining(m_model.showsRemainingInTrayIcon() ? status.remaining()
+                                                                  : std::nullopt);
 }
 
 QRect MeterlyApp::trayAnchor() const

@@ -3,15 +3,14 @@
 // the lowest remaining percentage, the panel it opens, and the settings window the panel's
 // "Accounts" opens.
 //
-// Without a tray (plain GNOME, a bare X server, offscreen) the app keeps looking for one for
-// `trayWait`, then shows the panel as an ordinary window, and keeps running and refreshing; a
-// tray that turns up later still gets the icon.
+// Without a tray (plain GNOME, a bare X server, offscreen) the app waits `trayWait` for one,
+// then shows the panel as an ordinary window, and keeps running and refreshing; a tray that turns
+// up later still gets the icon, and the window stays open.
 
 #include "AppModel.h"
 #include "PanelWindow.h"
 #include "StatusItem.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -42,8 +41,7 @@ public:
     void openSettings();
 
 private:
-    void showStatusLabel();
-    void lookForTray();
+    void showStatus();
     QRect trayAnchor() const;
 
     AppModel m_model;
@@ -51,7 +49,5 @@ private:
     PanelWindow m_window;
     StatusItem m_statusItem;
     QPointer<SettingsView> m_settings;
-    std::chrono::milliseconds m_trayWait;
-    QElapsedTimer m_sinceStart;
-    QTimer m_trayCheck;
+    QTimer m_trayWait;
 };

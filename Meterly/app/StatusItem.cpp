@@ -1,35 +1,39 @@
 #include "StatusItem.h"
 
 #include "MenuBarStatusIcon.h"
+#include "TrayIconArt.h"
 
-#include <QDBusConnection>
 #include <QSystemTrayIcon>
 
 StatusItem::StatusItem(QObject* parent)
     : QObject(parent)
     , m_label(MenuBarStatusIcon(std::nullopt).accessibleLabel())
-    , m_watcher(QStringLiteral("org.kde.StatusNotifierWatcher"), QDBusConnection::sessionBus(),
-                QDBusServiceWatcher::WatchForRegistration)
 {
     m_menu.addAction(QStringLiteral("Open Meterly"), this, &StatusItem::openRequested);
     m_menu.addAction(QStringLiteral("Sync all"), this, &StatusItem::syncRequested);
     m_menu.addSeparator();
     m_menu.addAction(QStringLiteral("Quit"), this, &StatusItem::quitRequested);
-    connect(&m_watcher, &QDBusServiceWatcher::serviceRegistered, this, &StatusItem::rebuild);
-    rebuild();
+    showRemaining(std::nullopt);
+
+    connect(&m_tray, &TrayWatcher::trayAppeared, this, [this] {
+        if (!m_icon)
+            buildIcon();
+    });
+    // A new watcher knows nothing of items registered with the old one.
+    connect(&m_tray, &TrayWatcher::notifierWatcherReturned, this, [this] {
+        if (m_icon)
+            buildIcon();
+    });
+    if (m_tray.isTrayPresent())
+        buildIcon();
 }
 
 StatusItem::~StatusItem() = default;
 
-bool StatusItem::isTrayAvailable()
-{
-    return QSystemTrayIcon::isSystemTrayAvailable();
-}
-
-void StatusItem::rebuild()
+void StatusItem::buildIcon()
 {
     m_icon.reset();
-    m_icon = std::make_unique<QSystemTrayIcon>(MenuBarStatusIcon::icon());
+    m_icon = std::make_unique<QSystemTrayIcon>(m_iconArt);
     m_icon->setToolTip(m_label);
     m_icon->setContextMenu(&m_menu);
     connect(m_icon.get(), &QSystemTrayIcon::activated, this,
@@ -38,15 +42,28 @@ void StatusItem::rebuild()
                     Q_EMIT clicked();
             });
     m_icon->show();
+    Q_EMIT trayIconShown();
 }
 
 void StatusItem::setLabel(const QString& label)
 {
     m_label = label;
-    m_icon->setToolTip(label);
+    if (m_icon)
+        m_icon->setToolTip(label);
+}
+
+void StatusItem::showRemaining(std::optional<qint64> remaining)
+{
+    if (m_iconDrawn && m_drawnRemaining == remaining)
+        return;
+    m_iconDrawn = true;
+    m_drawnRemaining = remaining;
+    m_iconArt = remaining ? TrayIconArt::gauge(*remaining) : TrayIconArt::glyph();
+    if (m_icon)
+        m_icon->setIcon(m_iconArt);
 }
 
 QRect StatusItem::geometry() const
 {
-    return m_icon->geometry();
+    return m_icon ? m_icon->geometry() : QRect();
 }

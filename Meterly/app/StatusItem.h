@@ -1,16 +1,21 @@
 #pragma once
-// Meterly in the tray: the terminal symbol with the status label as tool tip, a click that asks
-// for the panel, and a menu ("Open Meterly", "Sync all", "Quit") for trays that only open menus.
+// Meterly in the tray: the terminal symbol (or the remaining-share gauge) with the status label as
+// tool tip, a click that asks for the panel, and a menu ("Open Meterly", "Sync all", "Quit") for
+// trays that only open menus.
 //
-// Qt picks StatusNotifierItem or XEmbed once, when the icon is built, and only StatusNotifierItem
-// when a watcher is registered; so the icon is built again whenever org.kde.StatusNotifierWatcher
-// appears, and a tray that starts after Meterly still gets it.
+// The QSystemTrayIcon is built only once a tray exists (TrayWatcher), because Qt decides between
+// StatusNotifierItem and XEmbed when it first builds one and keeps that answer; a tray that comes
+// up after Meterly gets the icon then, and a StatusNotifierWatcher that restarts gets it again.
 
-#include <QDBusServiceWatcher>
+#include "TrayWatcher.h"
+
+#include <QIcon>
 #include <QMenu>
 #include <QObject>
 #include <QRect>
+
 #include <memory>
+#include <optional>
 
 class QSystemTrayIcon;
 
@@ -23,14 +28,16 @@ public:
     void setLabel(const QString& label);
     QString label() const { return m_label; }
 
-    // Whether some tray can show the icon now.
-    static bool isTrayAvailable();
-    // Where the tray shows the icon; empty where it does not say (StatusNotifierItem).
-    QRect geometry() const;
-    QSystemTrayIcon* trayIcon() const { return m_icon.get(); }
+    // The gauge for a remaining percentage, or the plain symbol when absent. Drawn again only
+    // when the value changes.
+    void showRemaining(std::optional<qint64> remaining);
+    const QIcon& icon() const { return m_iconArt; }
 
-    // Builds the tray icon afresh.
-    void rebuild();
+    // Where the tray shows the icon; empty where it does not say (StatusNotifierItem) or while
+    // there is no tray.
+    QRect geometry() const;
+    // Null until a tray exists.
+    QSystemTrayIcon* trayIcon() const { return m_icon.get(); }
 
 Q_SIGNALS:
     // A plain click on the icon.
@@ -38,10 +45,17 @@ Q_SIGNALS:
     void openRequested();
     void syncRequested();
     void quitRequested();
+    // The icon is in a tray now.
+    void trayIconShown();
 
 private:
+    void buildIcon();
+
     QString m_label;
     QMenu m_menu;
+    QIcon m_iconArt;
+    bool m_iconDrawn = false;
+    std::optional<qint64> m_drawnRemaining;
     std::unique_ptr<QSystemTrayIcon> m_icon;
-    QDBusServiceWatcher m_watcher;
+    TrayWatcher m_tray;
 };

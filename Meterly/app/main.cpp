@@ -1,8 +1,9 @@
-// The Meterly tray app. It takes no options.
+// The Meterly tray app; `meterly status`, `--help` and `--version` answer without a display.
 
 #include "AppIcon.h"
 #include "MeterlyApp.h"
 #include "SingleInstance.h"
+#include "StatusCommand.h"
 #include "TerminationSignals.h"
 
 #include <QApplication>
@@ -12,6 +13,12 @@ int main(int argc, char** argv)
 {
     QApplication::setOrganizationName(QStringLiteral("Meterly"));
     QApplication::setApplicationName(QStringLiteral("Meterly"));
+    if (isCommandLineOnly(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        quitOnTerminationSignals();
+        return runCommandLine(QCoreApplication::arguments());
+    }
+
     QApplication app(argc, argv);
     QApplication::setDesktopFileName(QStringLiteral("dev.meterly.Meterly"));
     QApplication::setWindowIcon(appIcon());

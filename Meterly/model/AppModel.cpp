@@ -42,6 +42,7 @@ AppModel::AppModel(const Clock& clock, WaitTimerFactory waitTimers, QObject* par
           findCodexExecutable(std::nullopt).value_or(QString())))
     , m_refreshIntervalMinutes(AppSettings::loadRefreshIntervalMinutes())
     , m_launchAtLoginEnabled(m_loginItem.isEnabled())
+    , m_showsRemainingInTrayIcon(AppSettings::loadShowsRemainingInTrayIcon())
 {
     if (m_dashboard)
         m_usageWeekOffset = clampedWeekOffset(*m_dashboard, SharedSnapshotStore::loadWeekOffset());
@@ -127,6 +128,12 @@ void AppModel::setRefreshIntervalMinutes(qint64 minutes)
         return;
     assign(m_refreshIntervalMinutes, minutes, &AppModel::refreshIntervalMinutesChanged);
     restartMonitoring();
+}
+
+void AppModel::setShowsRemainingInTrayIcon(bool shows)
+{
+    assign(m_showsRemainingInTrayIcon, shows, &AppModel::showsRemainingInTrayIconChanged);
+    AppSettings::saveShowsRemainingInTrayIcon(shows);
 }
 
 void AppModel::setProfiles(const QList<CodexAccountProfile>& profiles)

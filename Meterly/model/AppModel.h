@@ -48,6 +48,7 @@ public:
     const QString& codexPath() const { return m_codexPath; }
     qint64 refreshIntervalMinutes() const { return m_refreshIntervalMinutes; }
     bool launchAtLoginEnabled() const { return m_launchAtLoginEnabled; }
+    bool showsRemainingInTrayIcon() const { return m_showsRemainingInTrayIcon; }
     qint64 usageWeekOffset() const { return m_usageWeekOffset; }
 
     // Each stores the value and writes it to the settings file.
@@ -55,6 +56,7 @@ public:
     // Also restarts the monitoring loop, which refreshes at once.
     void setRefreshIntervalMinutes(qint64 minutes);
     void setProfiles(const QList<CodexAccountProfile>& profiles);
+    void setShowsRemainingInTrayIcon(bool shows);
 
     void findCodexAutomatically();
     // Moves the usage week by `step` within the weeks that have data.
@@ -87,6 +89,7 @@ Q_SIGNALS:
     void codexPathChanged();
     void refreshIntervalMinutesChanged();
     void launchAtLoginEnabledChanged();
+    void showsRemainingInTrayIconChanged();
     void usageWeekOffsetChanged();
 
     // A refresh that started has ended, whether it published a dashboard or not.
@@ -125,6 +128,7 @@ private:
     QString m_codexPath;
     qint64 m_refreshIntervalMinutes = 0;
     bool m_launchAtLoginEnabled = false;
+    bool m_showsRemainingInTrayIcon = false;
     qint64 m_usageWeekOffset = 0;
     std::unique_ptr<MonitoringLoop> m_monitoring;
 };

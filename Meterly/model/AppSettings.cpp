@@ -110,6 +110,16 @@ Expected<std::monostate, QString> AppSettings::saveRefreshIntervalMinutes(qint64
     return storeValue(kRefreshIntervalKey, minutes);
 }
 
+bool AppSettings::loadShowsRemainingInTrayIcon()
+{
+    return storedValue(kTrayGaugeKey).toBool();
+}
+
+void AppSettings::saveShowsRemainingInTrayIcon(bool shows)
+{
+    storeValue(kTrayGaugeKey, shows);
+}
+
 std::chrono::minutes AppSettings::refreshWait(qint64 intervalMinutes)
 {
     using namespace std::chrono;

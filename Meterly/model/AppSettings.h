@@ -23,6 +23,8 @@ public:
     // Integer: minutes between automatic refreshes.
     static inline const QString kRefreshIntervalKey = QStringLiteral("refresh-interval-minutes");
     static constexpr qint64 kDefaultRefreshIntervalMinutes = 5;
+    // Boolean: whether the tray icon draws the lowest remaining percentage; off by default.
+    static inline const QString kTrayGaugeKey = QStringLiteral("show-remaining-in-tray-icon");
 
     // The stored profiles; the built-in list when they are missing, unreadable or empty. A list
     // typed into the file without quotes is read as the JSON text it is.
@@ -40,6 +42,9 @@ public:
     // default; negative values are kept and clamped only where the loop waits.
     static qint64 loadRefreshIntervalMinutes();
     static Expected<std::monostate, QString> saveRefreshIntervalMinutes(qint64 minutes);
+
+    static bool loadShowsRemainingInTrayIcon();
+    static void saveShowsRemainingInTrayIcon(bool shows);
 
     // How long the monitoring loop waits for an interval: at least one minute, and no longer
     // than a boot-time timer can hold.

@@ -1,14 +1,5 @@
 #include "MenuBarStatusIcon.h"
 
-#include "Palette.h"
-#include "SymbolIcon.h"
-
-namespace {
-
-const QString kThemeTerminal = QStringLiteral("utilities-terminal-symbolic");
-
-} // namespace
-
 std::optional<qint64> lowestRemainingPercent(const std::optional<CodexDashboardSnapshot>& dashboard)
 {
     if (!dashboard)
@@ -43,12 +34,4 @@ QString MenuBarStatusIcon::accessibleLabel() const
         return QStringLiteral("Meterly");
     return QStringLiteral("Meterly, lowest account has ") + QString::number(*m_remaining) +
            QStringLiteral(" percent remaining");
-}
-
-QIcon MenuBarStatusIcon::icon()
-{
-    if (QIcon::hasThemeIcon(kThemeTerminal))
-        return QIcon::fromTheme(kThemeTerminal);
-    // Indigo reads on light and dark panels alike.
-    return symbolIcon(QStringLiteral("terminal.fill"), Palette::indigo());
 }

@@ -1,11 +1,11 @@
 #pragma once
-// What the tray icon shows: always the terminal symbol; the lowest remaining percentage over
-// every window of every account is carried only by its label ("Meterly, lowest account has 7
-// percent remaining", or "Meterly" when no account has a window).
+// What the tray icon says: the lowest remaining percentage over every window of every account, in
+// its label ("Meterly, lowest account has 7 percent remaining", or "Meterly" when no account has
+// a window). Its pixmaps are TrayIconArt's.
 
 #include "DashboardSnapshot.h"
 
-#include <QIcon>
+#include <QString>
 #include <optional>
 
 class MenuBarStatusIcon {
@@ -15,9 +15,6 @@ public:
 
     const std::optional<qint64>& remaining() const { return m_remaining; }
     QString accessibleLabel() const;
-    // The desktop's own terminal symbol where its icon theme has one (so the tray draws it in its
-    // own colours), else ours.
-    static QIcon icon();
 
 private:
     std::optional<qint64> m_remaining;

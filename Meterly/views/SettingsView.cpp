@@ -110,12 +110,15 @@ SettingsView::SettingsView(AppModel& model, const Clock& clock, QWidget* parent)
     connect(&m_model, &AppModel::refreshIntervalMinutesChanged, this, &SettingsView::showInterval);
     connect(&m_model, &AppModel::launchAtLoginEnabledChanged, this,
             &SettingsView::showLaunchAtLogin);
+    connect(&m_model, &AppModel::showsRemainingInTrayIconChanged, this,
+            &SettingsView::showTrayGauge);
     connect(&m_model, &AppModel::dashboardChanged, this, &SettingsView::showWidgetData);
     connect(&m_model, &AppModel::isRefreshingChanged, this, &SettingsView::showRefreshing);
     connect(&m_model, &AppModel::errorMessageChanged, this, &SettingsView::showError);
     showCodexPath();
     showInterval();
     showLaunchAtLogin();
+    showTrayGauge();
     showWidgetData();
     showRefreshing();
     showError();
@@ -200,6 +203,11 @@ QWidget* SettingsView::updatesSection()
     // The box only asks; it shows what the model reports back, also after a failure.
     connect(m_launchAtLogin, &QCheckBox::clicked, &m_model, &AppModel::setLaunchAtLogin);
     section->addRow(m_launchAtLogin);
+
+    m_trayGauge = new QCheckBox(QStringLiteral("Show remaining in the tray icon"), section);
+    m_trayGauge->setObjectName(QStringLiteral("trayGaugeSwitch"));
+    connect(m_trayGauge, &QCheckBox::clicked, &m_model, &AppModel::setShowsRemainingInTrayIcon);
+    section->addRow(m_trayGauge);
     return section;
 }
 
@@ -248,6 +256,11 @@ void SettingsView::showInterval()
 void SettingsView::showLaunchAtLogin()
 {
     m_launchAtLogin->setChecked(m_model.launchAtLoginEnabled());
+}
+
+void SettingsView::showTrayGauge()
+{
+    m_trayGauge->setChecked(m_model.showsRemainingInTrayIcon());
 }
 
 void SettingsView::showWidgetData()

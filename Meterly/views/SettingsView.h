@@ -37,6 +37,7 @@ private:
     void showCodexPath();
     void showInterval();
     void showLaunchAtLogin();
+    void showTrayGauge();
     void showWidgetData();
     void showRefreshing();
     void showError();
@@ -46,6 +47,7 @@ private:
     QLineEdit* m_path = nullptr;
     QComboBox* m_interval = nullptr;
     QCheckBox* m_launchAtLogin = nullptr;
+    QCheckBox* m_trayGauge = nullptr;
     QHBoxLayout* m_widgetDataRow = nullptr;
     QWidget* m_widgetDataStatus = nullptr;
     QPushButton* m_refreshNow = nullptr;

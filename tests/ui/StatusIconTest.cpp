@@ -1,14 +1,22 @@
 // The tray side of the app: the status label rule, the tray icon of a running MeterlyApp, where
 // the popup opens, and the window it falls back to without a tray.
 
+#include "AppSettings.h"
 #include "FakeScenario.h"
+#include "LimitTone.h"
 #include "MenuBarStatusIcon.h"
 #include "MenuPanelView.h"
 #include "MeterlyApp.h"
+#include "Palette.h"
 #include "PopupPlacement.h"
 #include "SettingsView.h"
+#include "TrayIconArt.h"
 #include "UiTestSupport.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QPainter>
 #include <QSystemTrayIcon>
 
 #include <limits>
@@ -86,9 +94,129 @@ TEST(UiStatusIcon, ThePopupOpensBesideTheIconInsideTheScreen)
     EXPECT_EQ(popupPosition({390, 1200}, {900, 4, 24, 24}, screen), QPoint(716, 0));
 }
 
+bool near(const QColor& seen, const QColor& wanted)
+{
+    return seen.alpha() > 200 && std::abs(seen.red() - wanted.red()) < 40 &&
+           std::abs(seen.green() - wanted.green()) < 40 &&
+           std::abs(seen.blue() - wanted.blue()) < 40;
+}
+
+TEST(UiStatusIcon, TheGaugeIsDrawnForEachSizeInTheToneOfTheLowestShare)
+{
+    struct Case {
+        qint64 remaining;
+        QColor tone;
+        // The ring runs clockwise from twelve o'clock; 75 % and more pass nine o'clock.
+        bool passesNine;
+    };
+    const QList<Case> cases{
+        {100, Palette::periwinkle(), true}, {80, Palette::periwinkle(), true},
+        {25, Palette::amber(), false},      {10, Palette::amber(), false},
+        {9, Palette::coral(), false},       {3, Palette::coral(), false},
+    };
+    for (const int size : TrayIconArt::kGaugeSizes) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QString("%1 px, %2 %").arg(size).arg(c.remaining).toStdString());
+            ASSERT_EQ(limitTone(c.remaining).tone, c.tone);
+            const QImage image = TrayIconArt::gaugePixmap(size, c.remaining).toImage();
+            ASSERT_EQ(image.size(), QSize(size, size));
+            const int middleOfStroke = std::max(2, size / 8) / 2;
+            EXPECT_TRUE(near(image.pixelColor(size / 2, middleOfStroke), c.tone));
+            const QColor nine = image.pixelColor(middleOfStroke, size / 2);
+            if (c.passesNine)
+                EXPECT_TRUE(near(nine, c.tone));
+            else
+                EXPECT_LT(nine.alpha(), 130);
+
+            // The number from 32 px up, in the tone; the indigo symbol below.
+            qsizetype toned = 0;
+            qsizetype indigo = 0;
+            const int inset = std::max(2, size / 8) + 2;
+            for (int y = inset; y < size - inset; ++y) {
+                for (int x = inset; x < size - inset; ++x) {
+                    toned += near(image.pixelColor(x, y), c.tone);
+                    indigo += near(image.pixelColor(x, y), Palette::indigo());
+                }
+            }
+            if (size >= TrayIconArt::kNumberSize) {
+                EXPECT_GT(toned, 0);
+                EXPECT_EQ(indigo, 0);
+            } else {
+                EXPECT_GT(indigo, 0);
+            }
+        }
+    }
+}
+
+TEST(UiStatusIcon, TheGaugeStripIsRenderedForALook)
+{
+    // Every size and tone on a dark and a light panel, saved to ui-renders/tray-gauge.png.
+    const QList<qint64> shares{100, 80, 25, 9, 0};
+    QImage strip(2 * 8 * 60, shares.size() * 60, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(QColor(0x20, 0x22, 0x28));
+    QPainter painter(&strip);
+    painter.fillRect(strip.width() / 2, 0, strip.width() / 2, strip.height(), Qt::white);
+    for (qsizetype row = 0; row < shares.size(); ++row) {
+        for (int half = 0; half < 2; ++half) {
+            int x = half * strip.width() / 2 + 4;
+            for (const int size : TrayIconArt::kGaugeSizes) {
+                painter.drawPixmap(x, int(row) * 60 + 4,
+                                   TrayIconArt::gaugePixmap(size, shares[row]));
+                x += size + 8;
+            }
+            painter.drawPixmap(x, int(row) * 60 + 4,
+                               TrayIconArt::glyph().pixmap(QSize(48, 48), 1.0));
+        }
+    }
+    painter.end();
+    const QString folder = QCoreApplication::applicationDirPath() + "/ui-renders";
+    QDir().mkpath(folder);
+    EXPECT_TRUE(strip.save(folder + "/tray-gauge.png"));
+}
+
+TEST(UiStatusIcon, TheGaugeIsDrawnAgainOnlyWhenTheLowestShareChanges)
+{
+    StatusItem item;
+    EXPECT_EQ(item.icon().availableSizes().size(), TrayIconArt::kGlyphSizes.size());
+    item.showRemaining(40);
+    const qint64 drawn = item.icon().cacheKey();
+    EXPECT_EQ(item.icon().availableSizes().size(), TrayIconArt::kGaugeSizes.size());
+    item.showRemaining(40);
+    EXPECT_EQ(item.icon().cacheKey(), drawn);
+    item.showRemaining(39);
+    EXPECT_NE(item.icon().cacheKey(), drawn);
+    item.showRemaining(std::nullopt);
+    EXPECT_EQ(item.icon().availableSizes().size(), TrayIconArt::kGlyphSizes.size());
+}
+
 class UiMeterlyApp : public UiTest {};
 
-TEST_F(UiMeterlyApp, TheTrayIconsToolTipFollowsTheDashboard)
+TEST_F(UiMeterlyApp, TheSettingsSwitchPutsTheGaugeInTheTrayIcon)
+{
+    seedDashboard({kNow, {accountUsing(CodexAccountProfile::kDefaultId, {20, 45})}});
+    seedCodexPath(m_home.home() + "/no-such-codex");
+    MeterlyApp app;
+    // Off by default: the plain symbol.
+    EXPECT_EQ(app.statusItem().icon().availableSizes().size(), TrayIconArt::kGlyphSizes.size());
+
+    app.openSettings();
+    auto* gaugeSwitch = app.settingsWindow()->findChild<QCheckBox*>("trayGaugeSwitch");
+    ASSERT_TRUE(gaugeSwitch);
+    EXPECT_EQ(gaugeSwitch->text(), "Show remaining in the tray icon");
+    EXPECT_FALSE(gaugeSwitch->isChecked());
+    gaugeSwitch->click();
+    EXPECT_TRUE(app.model().showsRemainingInTrayIcon());
+    EXPECT_TRUE(AppSettings::loadShowsRemainingInTrayIcon());
+    const QList<QSize> sizes = app.statusItem().icon().availableSizes();
+    ASSERT_EQ(sizes.size(), TrayIconArt::kGaugeSizes.size());
+    const QImage drawn = app.statusItem().icon().pixmap(QSize(32, 32), 1.0).toImage();
+    EXPECT_EQ(drawn, TrayIconArt::gaugePixmap(32, 55).toImage());
+
+    gaugeSwitch->click();
+    EXPECT_EQ(app.statusItem().icon().availableSizes().size(), TrayIconArt::kGlyphSizes.size());
+}
+
+TEST_F(UiMeterlyApp, TheTrayIconsLabelFollowsTheDashboard)
 {
     seedDashboard({kNow, {accountUsing(CodexAccountProfile::kDefaultId, {20, 45})}});
     const QString scenario = m_home.home() + "/scenario.json";
@@ -99,20 +227,17 @@ TEST_F(UiMeterlyApp, TheTrayIconsToolTipFollowsTheDashboard)
     MeterlyApp app;
     // Monitoring started with the app: its first refresh is running.
     EXPECT_TRUE(app.model().isRefreshing());
-    EXPECT_EQ(app.statusItem().trayIcon()->toolTip(),
-              "Meterly, lowest account has 55 percent remaining");
-    EXPECT_EQ(app.statusItem().trayIcon()->icon().isNull(), false);
+    EXPECT_EQ(app.statusItem().label(), "Meterly, lowest account has 55 percent remaining");
 
     ASSERT_TRUE(waitUntil([&] { return !app.model().isRefreshing(); }));
-    EXPECT_EQ(app.statusItem().trayIcon()->toolTip(),
-              "Meterly, lowest account has 7 percent remaining");
+    EXPECT_EQ(app.statusItem().label(), "Meterly, lowest account has 7 percent remaining");
 }
 
 TEST_F(UiMeterlyApp, WithoutATrayThePanelOpensAsAWindowAndTheAppKeepsRunning)
 {
     seedCodexPath(m_home.home() + "/no-such-codex");
-    ASSERT_FALSE(StatusItem::isTrayAvailable());
     MeterlyApp app(std::chrono::milliseconds(1500));
+    ASSERT_FALSE(app.statusItem().trayIcon());
     EXPECT_FALSE(app.panel().isVisible());
 
     ASSERT_TRUE(waitUntil([&] { return app.panel().isVisible(); }, std::chrono::seconds(5)));

@@ -1,0 +1,241 @@
+#include "StatusFormats.h"
+
+#include "CodexUsageWeek.h"
+#include "Instant.h"
+#include "LocalizedText.h"
+#include "Palette.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+const QString kNothing = QStringLiteral("—");
+
+QString resetsText(const CodexLimitWindow& window, const StatusContext& context)
+{
+    if (!window.resetsAt)
+        return {};
+    return QStringLiteral("resets ") +
+           relativeTimeText(*window.resetsAt, context.now, context.locale);
+}
+
+QString creditsText(qint64 count)
+{
+    return QString::number(count) +
+           (count == 1 ? QStringLiteral(" reset credit") : QStringLiteral(" reset credits"));
+}
+
+QString accountTooltipLine(const CodexAccountSnapshot& account, const StatusContext& context)
+{
+    QString line = account.displayName();
+    QStringList windows;
+    if (account.limits) {
+        for (const CodexLimitWindow& window : account.limits->windows) {
+            QString text = window.title + u' ' + QString::number(remainingPercent(window)) + u'%';
+            if (window.resetsAt)
+                text += QStringLiteral(" (") + resetsText(window, context) + u')';
+            windows.append(text);
+        }
+    }
+    if (!windows.isEmpty())
+        line += QStringLiteral(": ") + windows.join(QStringLiteral(", "));
+    if (account.limits)
+        line += QStringLiteral(" · ") + creditsText(resetCreditCount(*account.limits));
+    if (account.errorMessage)
+        line += QStringLiteral(" · ") + *account.errorMessage;
+    return line;
+}
+
+QColor classColour(StatusClass statusClass)
+{
+    switch (statusClass) {
+    case StatusClass::Ok:
+        return Palette::periwinkle();
+    case StatusClass::Warning:
+        return Palette::amber();
+    case StatusClass::Critical:
+        return Palette::coral();
+    case StatusClass::Stale:
+    case StatusClass::Empty:
+        break;
+    }
+    return QColor(0x8A, 0x8F, 0xA8);
+}
+
+QString shortText(const StatusReport& report)
+{
+    return report.lowest ? QString::number(report.lowest->remainingPercent) + u'%' : kNothing;
+}
+
+QJsonValue isoDate(std::optional<double> instant)
+{
+    if (!instant)
+        return QJsonValue::Null;
+    return instantToDateTime(*instant).toUTC().toString(Qt::ISODate);
+}
+
+QJsonValue optionalText(const std::optional<QString>& text)
+{
+    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonValue optionalInteger(const std::optional<qint64>& value)
+{
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonObject windowDocument(const CodexLimitWindow& window)
+{
+    return {
+        {"id", window.id},
+        {"title", window.title},
+        {"usedPercent", window.usedPercent},
+        {"remainingPercent", remainingPercent(window)},
+        {"durationMinutes", optionalInteger(window.durationMinutes)},
+        {"resetsAt", isoDate(window.resetsAt)},
+    };
+}
+
+QJsonObject accountDocument(const CodexAccountSnapshot& account, const StatusContext& context)
+{
+    QJsonArray windows;
+    QJsonArray credits;
+    qint64 creditCount = 0;
+    if (account.limits) {
+        for (const CodexLimitWindow& window : account.limits->windows)
+            windows.append(windowDocument(window));
+        for (const CodexResetCredit& credit : account.limits->resetCredits) {
+            credits.append(QJsonObject{{"id", credit.id},
+                                       {"title", credit.title},
+                                       {"expiresAt", isoDate(credit.expiresAt)}});
+        }
+        creditCount = resetCreditCount(*account.limits);
+    }
+    QJsonValue usage = QJsonValue::Null;
+    if (account.usage) {
+        const auto week = usageWeek(*account.usage, 0, context.calendar, context.now);
+        usage = QJsonObject{{"todayTokens", week ? week->todayTokens : 0},
+                            {"weekTokens", week ? week->totalTokens : 0}};
+    }
+    return {
+        {"id", account.id},
+        {"name", account.displayName()},
+        {"email", optionalText(account.email)},
+        {"plan", optionalText(account.limits ? account.limits->plan : std::nullopt)},
+        {"error", optionalText(account.errorMessage)},
+        {"windows", windows},
+        {"resetCredits", QJsonObject{{"count", creditCount}, {"credits", credits}}},
+        {"creditBalance",
+         optionalText(account.limits ? account.limits->creditBalance : std::nullopt)},
+        {"usage", usage},
+    };
+}
+
+QByteArray jsonLine(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}
+
+} // namespace
+
+QString statusLine(const StatusReport& report, const StatusContext& context)
+{
+    if (!report.lowest)
+        return kNothing;
+    const CodexLimitWindow& window = lowestWindow(report);
+    QString line = shortText(report) + u' ' + lowestAccount(report).displayName() +
+                   QStringLiteral(" · ") + window.title;
+    if (window.resetsAt)
+        line += QStringLiteral(", ") + resetsText(window, context);
+    return line;
+}
+
+QString statusTooltip(const StatusReport& report, const StatusContext& context)
+{
+    if (!report.dashboard || report.dashboard->accounts.isEmpty())
+        return QStringLiteral("No limits stored yet");
+    QStringList lines;
+    for (const CodexAccountSnapshot& account : report.dashboard->accounts)
+        lines.append(accountTooltipLine(account, context));
+    if (report.statusClass == StatusClass::Stale) {
+        lines.append(QStringLiteral("Updated ") +
+                     relativeTimeText(report.dashboard->updatedAt, context.now, context.locale));
+    }
+    return lines.join(u'\n');
+}
+
+QJsonObject statusDocument(const StatusReport& report, const StatusContext& context)
+{
+    QJsonValue lowest = QJsonValue::Null;
+    if (report.lowest) {
+        lowest = QJsonObject{{"accountId", report.lowest->accountId},
+                             {"windowId", report.lowest->windowId},
+                             {"remainingPercent", report.lowest->remainingPercent}};
+    }
+    QJsonArray accounts;
+    if (report.dashboard) {
+        for (const CodexAccountSnapshot& account : report.dashboard->accounts)
+            accounts.append(accountDocument(account, context));
+    }
+    return {
+        {"updatedAt",
+         isoDate(report.dashboard ? std::optional(report.dashboard->updatedAt) : std::nullopt)},
+        {"class", statusClassName(report.statusClass)},
+        {"lowest", lowest},
+        {"accounts", accounts},
+    };
+}
+
+QByteArray formatStatus(const StatusReport& report, StatusFormat format,
+                        const StatusContext& context)
+{
+    switch (format) {
+    case StatusFormat::Text:
+        return statusLine(report, context).toUtf8() + '\n';
+    case StatusFormat::Waybar: {
+        const QString className = statusClassName(report.statusClass);
+        return jsonLine({
+            {"text", shortText(report)},
+            {"percentage", report.lowest ? report.lowest->remainingPercent : 0},
+            {"class", className},
+            {"alt", className},
+            {"tooltip", statusTooltip(report, context)},
+        });
+    }
+    case StatusFormat::I3blocks:
+        return (statusLine(report, context) + u'\n' + shortText(report) + u'\n' +
+                classColour(report.statusClass).name(QColor::HexRgb).toUpper() + u'\n')
+            .toUtf8();
+    case StatusFormat::Json:
+        return jsonLine(statusDocument(report, context));
+    }
+    return {};
+}
+
+std::optional<double> secondsUntilStatusChanges(const StatusReport& report, double now)
+{
+    if (!report.dashboard)
+        return std::nullopt;
+    std::optional<double> soonest;
+    const auto consider = [&](double seconds) {
+        if (!soonest || seconds < *soonest)
+            soonest = seconds;
+    };
+    for (const CodexAccountSnapshot& account : report.dashboard->accounts) {
+        if (!account.limits)
+            continue;
+        for (const CodexLimitWindow& window : account.limits->windows) {
+            if (window.resetsAt)
+                consider(secondsUntilRelativeTimeChanges(*window.resetsAt, now));
+        }
+    }
+    if (report.lowest && report.staleAt) {
+        if (now <= *report.staleAt)
+            consider(*report.staleAt - now);
+        else
+            consider(secondsUntilRelativeTimeChanges(report.dashboard->updatedAt, now));
+    }
+    return soonest;
+}

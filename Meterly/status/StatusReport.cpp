@@ -1,0 +1,103 @@
+#include "StatusReport.h"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <utility>
+
+namespace {
+
+QList<CodexAccountSnapshot> chosenAccounts(const QList<CodexAccountSnapshot>& accounts,
+                                           const std::optional<QString>& wanted)
+{
+    if (!wanted)
+        return accounts;
+    // An id names one account for sure; a name is what the user sees and types.
+    for (const CodexAccountSnapshot& account : accounts) {
+        if (account.id == *wanted)
+            return {account};
+    }
+    for (const CodexAccountSnapshot& account : accounts) {
+        if (account.displayName().compare(*wanted, Qt::CaseInsensitive) == 0)
+            return {account};
+    }
+    return {};
+}
+
+std::optional<StatusLowest> lowestOf(const QList<CodexAccountSnapshot>& accounts)
+{
+    std::optional<StatusLowest> lowest;
+    for (qsizetype a = 0; a < accounts.size(); ++a) {
+        const CodexAccountSnapshot& account = accounts[a];
+        if (!account.limits)
+            continue;
+        for (qsizetype w = 0; w < account.limits->windows.size(); ++w) {
+            const CodexLimitWindow& window = account.limits->windows[w];
+            const qint64 remaining = remainingPercent(window);
+            if (!lowest || remaining < lowest->remainingPercent)
+                lowest = StatusLowest{account.id, window.id, remaining, a, w};
+        }
+    }
+    return lowest;
+}
+
+} // namespace
+
+StatusReport makeStatusReport(std::optional<CodexDashboardSnapshot> dashboard,
+                              const std::optional<QString>& account, double now,
+                              qint64 refreshIntervalMinutes)
+{
+    StatusReport report;
+    if (!dashboard)
+        return report;
+    dashboard->accounts = chosenAccounts(dashboard->accounts, account);
+    report.lowest = lowestOf(dashboard->accounts);
+    const auto interval = std::chrono::seconds(std::chrono::minutes(
+        std::clamp<qint64>(refreshIntervalMinutes, 1, std::numeric_limits<int>::max())));
+    report.staleAt = dashboard->updatedAt + 2.0 * double(interval.count());
+    report.dashboard = std::move(dashboard);
+
+    if (!report.lowest)
+        report.statusClass = StatusClass::Empty;
+    else if (now > *report.staleAt)
+        report.statusClass = StatusClass::Stale;
+    else if (report.lowest->remainingPercent <= 10)
+        report.statusClass = StatusClass::Critical;
+    else if (report.lowest->remainingPercent <= 25)
+        report.statusClass = StatusClass::Warning;
+    else
+        report.statusClass = StatusClass::Ok;
+    return report;
+}
+
+QString statusClassName(StatusClass statusClass)
+{
+    switch (statusClass) {
+    case StatusClass::Ok:
+        return QStringLiteral("ok");
+    case StatusClass::Warning:
+        return QStringLiteral("warning");
+    case StatusClass::Critical:
+        return QStringLiteral("critical");
+    case StatusClass::Stale:
+        return QStringLiteral("stale");
+    case StatusClass::Empty:
+        break;
+    }
+    return QStringLiteral("empty");
+}
+
+qint64 resetCreditCount(const CodexLimitSnapshot& limits)
+{
+    return limits.resetCredits.size();
+}
+
+const CodexAccountSnapshot& lowestAccount(const StatusReport& report)
+{
+    return report.dashboard->accounts.at(report.lowest->accountIndex);
+}
+
+const CodexLimitWindow& lowestWindow(const StatusReport& report)
+{
+    return lowestAccount(report).limits->windows.at(report.lowest->windowIndex);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// What `meterly status` reports, built from the stored dashboard: the accounts shown (all, or the
+// one asked for), the window with the lowest remaining share, and the state a bar colours by.
+
+#include "DashboardSnapshot.h"
+
+#include <QString>
+
+#include <optional>
+
+enum class StatusClass { Ok, Warning, Critical, Stale, Empty };
+
+struct StatusLowest {
+    QString accountId;
+    QString windowId;
+    qint64 remainingPercent = 0;
+    // Where it sits in the report's dashboard.
+    qsizetype accountIndex = 0;
+    qsizetype windowIndex = 0;
+
+    bool operator==(const StatusLowest&) const = default;
+};
+
+struct StatusReport {
+    // The stored dashboard, limited to the chosen account; absent when nothing is stored.
+    std::optional<CodexDashboardSnapshot> dashboard;
+    std::optional<StatusLowest> lowest;
+    StatusClass statusClass = StatusClass::Empty;
+    // When the dashboard counts as stale (twice the refresh interval after its update).
+    std::optional<double> staleAt;
+};
+
+// "empty" without a window to report; else "stale" for an old dashboard; else "critical" at 10 %
+// remaining or less, "warning" at 25 % or less, "ok" above.
+StatusReport makeStatusReport(std::optional<CodexDashboardSnapshot> dashboard,
+                              const std::optional<QString>& account, double now,
+                              qint64 refreshIntervalMinutes);
+
+// "ok", "warning", "critical", "stale", "empty"
+QString statusClassName(StatusClass statusClass);
+
+// How many reset credits the account holds.
+qint64 resetCreditCount(const CodexLimitSnapshot& limits);
+
+// The account and window the lowest share belongs to.
+// The account and window the lowest share belongs to; the report must have one.
+const CodexAccountSnapshot& lowestAccount(const StatusReport& report);
+const CodexLimitWindow& lowestWindow(const StatusReport& report);

@@ -1,0 +1,224 @@
+// `meterly status` output over stored dashboards: the text line, the waybar and i3blocks lines and
+// the JSON document, for the dashboards a bar meets.
+
+#include "StatusFormats.h"
+#include "CodexUsageWeek.h"
+#include "UiTestSupport.h"
+#include "UserCalendar.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+constexpr qint64 kInterval = 5;
+
+CodexAccountSnapshot named(CodexAccountSnapshot account, const QString& name)
+{
+    account.name = name;
+    return account;
+}
+
+CodexAccountSnapshot failed(const QString& id, const QString& error)
+{
+    CodexAccountSnapshot account;
+    account.id = id;
+    account.name = id;
+    account.errorMessage = error;
+    return account;
+}
+
+const double kIn30Minutes = kNow + 30 * 60;
+const double kIn3Days = kNow + 3 * 86400;
+
+CodexAccountSnapshot work()
+{
+    return named(accountWithWindows(
+                     "a",
+                     {limitWindow("5-hour", 92, kIn30Minutes), limitWindow("Weekly", 40, kIn3Days)},
+                     "plus"),
+                 "Work");
+}
+
+class StatusFormats : public UiTest {
+protected:
+    QByteArray format(const std::optional<CodexDashboardSnapshot>& dashboard, StatusFormat as,
+                      std::optional<QString> account = std::nullopt, double now = kNow)
+    {
+        const auto calendar = currentCalendar();
+        const StatusReport report = makeStatusReport(dashboard, account, now, kInterval);
+        return formatStatus(report, as, {now, currentLocale(), *calendar});
+    }
+    QJsonObject waybar(const std::optional<CodexDashboardSnapshot>& dashboard)
+    {
+        return QJsonDocument::fromJson(format(dashboard, StatusFormat::Waybar)).object();
+    }
+};
+
+TEST_F(StatusFormats, EveryFormatReadsTheStoredDashboard)
+{
+    CodexAccountSnapshot personal =
+        named(accountWithWindows("b", {limitWindow("5-hour", 80, kIn30Minutes)}), "Personal");
+    personal.limits->resetCredits = {{"c1", "Reset", kIn3Days}, {"c2", "Reset", std::nullopt}};
+    CodexAccountSnapshot noWindows = named(accountWithWindows("c", {}), "Empty");
+    CodexAccountSnapshot overused =
+        named(accountWithWindows("d", {limitWindow("5-hour", 130, kIn30Minutes)}), "Heavy");
+
+    struct Case {
+        const char* name;
+        std::optional<CodexDashboardSnapshot> dashboard;
+        QString text;
+        QString className;
+        QString shortText;
+        qint64 percentage;
+        QString colour;
+    };
+    const QList<Case> cases{
+        {"nothing stored", std::nullopt, "—", "empty", "—", 0, "#8A8FA8"},
+        {"no accounts", CodexDashboardSnapshot{kNow, {}}, "—", "empty", "—", 0, "#8A8FA8"},
+        {"one account", CodexDashboardSnapshot{kNow, {work()}},
+         "8% Work · 5-hour, resets in 30 min.", "critical", "8%", 8, "#FF5B6F"},
+        {"several: the lowest wins",
+         CodexDashboardSnapshot{
+             kNow, {personal, named(accountWithWindows("e", {limitWindow("Weekly", 50)}), "Side")}},
+         "20% Personal · 5-hour, resets in 30 min.", "warning", "20%", 20, "#FFB570"},
+        {"stale: older than twice the interval",
+         CodexDashboardSnapshot{
+             kNow - 601, {named(accountWithWindows("e", {limitWindow("Weekly", 50)}), "Side")}},
+         "50% Side · Weekly", "stale", "50%", 50, "#8A8FA8"},
+        {"just inside twice the interval",
+         CodexDashboardSnapshot{
+             kNow - 600, {named(accountWithWindows("e", {limitWindow("Weekly", 50)}), "Side")}},
+         "50% Side · Weekly", "ok", "50%", 50, "#AEBEFF"},
+        {"only errors",
+         CodexDashboardSnapshot{kNow,
+                                {failed("a", "Codex is not signed in."),
+                                 failed("b", "The Codex app server timed out.")}},
+         "—", "empty", "—", 0, "#8A8FA8"},
+        {"no windows", CodexDashboardSnapshot{kNow, {noWindows}}, "—", "empty", "—", 0, "#8A8FA8"},
+        {"130 % used", CodexDashboardSnapshot{kNow, {work(), overused}},
+         "0% Heavy · 5-hour, resets in 30 min.", "critical", "0%", 0, "#FF5B6F"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QString::fromUtf8(format(c.dashboard, StatusFormat::Text)), c.text + "\n");
+        const QJsonObject bar = waybar(c.dashboard);
+        EXPECT_EQ(bar["text"].toString(), c.shortText);
+        EXPECT_EQ(bar["percentage"].toInteger(-1), c.percentage);
+        EXPECT_EQ(bar["class"].toString(), c.className);
+        EXPECT_EQ(bar["alt"].toString(), c.className);
+        EXPECT_EQ(QString::fromUtf8(format(c.dashboard, StatusFormat::I3blocks)),
+                  c.text + "\n" + c.shortText + "\n" + c.colour + "\n");
+        // Every case is one line a bar can read.
+        EXPECT_EQ(format(c.dashboard, StatusFormat::Waybar).count('\n'), 1);
+        EXPECT_EQ(format(c.dashboard, StatusFormat::Json).count('\n'), 1);
+    }
+}
+
+TEST_F(StatusFormats, TheTooltipHasALinePerAccount)
+{
+    CodexAccountSnapshot personal =
+        named(accountWithWindows("b", {limitWindow("5-hour", 80, kIn30Minutes)}), "Personal");
+    personal.limits->resetCredits = {{"c1", "Reset", kIn3Days}};
+    personal.errorMessage = "The Codex app server timed out.";
+    const CodexDashboardSnapshot dashboard{
+        kNow, {work(), personal, failed("c", "Codex is not signed in.")}};
+    EXPECT_EQ(waybar(dashboard)["tooltip"].toString(),
+              "Work: 5-hour 8% (resets in 30 min.), Weekly 60% (resets in 3 days) · 0 reset "
+              "credits\n"
+              "Personal: 5-hour 20% (resets in 30 min.) · 1 reset credit · The Codex app server "
+              "timed out.\n"
+              "c · Codex is not signed in.");
+
+    const CodexDashboardSnapshot old{kNow - 3 * 3600, {work()}};
+    EXPECT_TRUE(waybar(old)["tooltip"].toString().endsWith("\nUpdated 3 hr. ago"));
+    EXPECT_EQ(waybar(std::nullopt)["tooltip"].toString(), "No limits stored yet");
+}
+
+TEST_F(StatusFormats, OneAccountByIdOrName)
+{
+    const CodexAccountSnapshot side =
+        named(accountWithWindows("e", {limitWindow("Weekly", 50)}), "Side");
+    const CodexDashboardSnapshot dashboard{kNow, {work(), side}};
+    EXPECT_EQ(format(dashboard, StatusFormat::Text, "e"), "50% Side · Weekly\n");
+    EXPECT_EQ(format(dashboard, StatusFormat::Text, "side"), "50% Side · Weekly\n");
+    EXPECT_EQ(format(dashboard, StatusFormat::Text, "Nobody"), "—\n");
+    const QJsonObject document =
+        QJsonDocument::fromJson(format(dashboard, StatusFormat::Json, "Work")).object();
+    EXPECT_EQ(document["accounts"].toArray().size(), 1);
+    EXPECT_EQ(document["lowest"]["accountId"].toString(), "a");
+}
+
+TEST_F(StatusFormats, TheJsonDocumentKeepsItsKeys)
+{
+    CodexAccountSnapshot account = work();
+    account.email = "w@example.com";
+    account.limits->creditBalance = "12.5";
+    account.limits->resetCredits = {{"c1", "Weekly reset", kIn3Days}};
+    account.usage = usageReaching(0);
+    const CodexDashboardSnapshot dashboard{kNow, {account, failed("b", "Codex is not signed in.")}};
+    const QJsonObject document =
+        QJsonDocument::fromJson(format(dashboard, StatusFormat::Json)).object();
+
+    EXPECT_EQ(document["updatedAt"].toString(), "2026-04-08T15:00:00Z");
+    EXPECT_EQ(document["class"].toString(), "critical");
+    EXPECT_EQ(document["lowest"].toObject(),
+              (QJsonObject{{"accountId", "a"}, {"windowId", "5-hour"}, {"remainingPercent", 8}}));
+    const QJsonArray accounts = document["accounts"].toArray();
+    ASSERT_EQ(accounts.size(), 2);
+    const QJsonObject first = accounts[0].toObject();
+    EXPECT_EQ(first.keys(), (QStringList{"creditBalance", "email", "error", "id", "name", "plan",
+                                         "resetCredits", "usage", "windows"}));
+    EXPECT_EQ(first["email"].toString(), "w@example.com");
+    EXPECT_EQ(first["plan"].toString(), "plus");
+    EXPECT_TRUE(first["error"].isNull());
+    EXPECT_EQ(first["creditBalance"].toString(), "12.5");
+    EXPECT_EQ(first["windows"][0].toObject(), (QJsonObject{{"id", "5-hour"},
+                                                           {"title", "5-hour"},
+                                                           {"usedPercent", 92},
+                                                           {"remainingPercent", 8},
+                                                           {"durationMinutes", QJsonValue::Null},
+                                                           {"resetsAt", "2026-04-08T15:30:00Z"}}));
+    EXPECT_EQ(
+        first["resetCredits"].toObject(),
+        (QJsonObject{{"count", 1},
+                     {"credits", QJsonArray{QJsonObject{{"id", "c1"},
+                                                        {"title", "Weekly reset"},
+                                                        {"expiresAt", "2026-04-11T15:00:00Z"}}}}}));
+    const auto week = usageWeek(*account.usage, 0, *currentCalendar(), kNow);
+    EXPECT_EQ(first["usage"].toObject(),
+              (QJsonObject{{"todayTokens", week->todayTokens}, {"weekTokens", week->totalTokens}}));
+    EXPECT_GT(week->totalTokens, 0);
+
+    const QJsonObject second = accounts[1].toObject();
+    EXPECT_EQ(second.keys(), first.keys());
+    EXPECT_EQ(second["error"].toString(), "Codex is not signed in.");
+    EXPECT_TRUE(second["plan"].isNull());
+    EXPECT_TRUE(second["usage"].isNull());
+    EXPECT_EQ(second["windows"].toArray().size(), 0);
+    EXPECT_EQ(second["resetCredits"]["count"].toInteger(-1), 0);
+
+    const QJsonObject none =
+        QJsonDocument::fromJson(format(std::nullopt, StatusFormat::Json)).object();
+    EXPECT_EQ(none, (QJsonObject{{"updatedAt", QJsonValue::Null},
+                                 {"class", "empty"},
+                                 {"lowest", QJsonValue::Null},
+                                 {"accounts", QJsonArray()}}));
+}
+
+TEST_F(StatusFormats, FollowingWakesOnlyWhenAShownTimeOrTheStaleStateTurns)
+{
+    // Nothing that changes with time: no wake-up at all.
+    EXPECT_FALSE(
+        secondsUntilStatusChanges(makeStatusReport(std::nullopt, {}, kNow, kInterval), kNow));
+    const CodexDashboardSnapshot plain{
+        kNow - 100, {named(accountWithWindows("e", {limitWindow("Weekly", 50)}), "Side")}};
+    EXPECT_EQ(secondsUntilStatusChanges(makeStatusReport(plain, {}, kNow, kInterval), kNow), 500);
+    // "in 30 min." turns into "in 29 min." 20 seconds later.
+    const CodexDashboardSnapshot resetting{
+        kNow, {accountWithWindows("a", {limitWindow("5-hour", 92, kNow + 30 * 60 + 20)})}};
+    EXPECT_EQ(secondsUntilStatusChanges(makeStatusReport(resetting, {}, kNow, kInterval), kNow),
+              20);
+}
+
+} // namespace
