@@ -8,6 +8,7 @@
 // tray that turns up later still gets the icon.
 
 #include "AppModel.h"
+#include "DesktopNotifier.h"
 #include "PanelWindow.h"
 #include "StatusItem.h"
 
@@ -47,6 +48,7 @@ private:
     QRect trayAnchor() const;
 
     AppModel m_model;
+    DesktopNotifier m_notifier;
     std::unique_ptr<MenuPanelView> m_panel;
     PanelWindow m_window;
     StatusItem m_statusItem;

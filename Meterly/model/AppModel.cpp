@@ -42,6 +42,9 @@ AppModel::AppModel(const Clock& clock, WaitTimerFactory waitTimers, QObject* par
           findCodexExecutable(std::nullopt).value_or(QString())))
     , m_refreshIntervalMinutes(AppSettings::loadRefreshIntervalMinutes())
     , m_launchAtLoginEnabled(m_loginItem.isEnabled())
+    , m_alertSettings(AppSettings::loadAlertSettings())
+    , m_alertMemory(AppSettings::loadAlertMemory())
+    , m_paceReadings(AppSettings::loadPaceReadings())
 {
     if (m_dashboard)
         m_usageWeekOffset = clampedWeekOffset(*m_dashboard, SharedSnapshotStore::loadWeekOffset());
@@ -111,6 +114,18 @@ void AppModel::setProfiles(const QList<CodexAccountProfile>& profiles)
     assignProfiles(profiles);
 }
 
+void AppModel::setAlertSettings(const AlertSettings& settings)
+{
+    assign(m_alertSettings, settings, &AppModel::alertSettingsChanged);
+    AppSettings::saveAlertSettings(m_alertSettings);
+}
+
+std::optional<double> AppModel::runsOutAt(const QString& accountId,
+                                          const CodexLimitWindow& window) const
+{
+    return m_paceReadings.forecast(accountId, window, m_clock.now());
+}
+
 void AppModel::findCodexAutomatically()
 {
     const auto found = findCodexExecutable(std::nullopt);
@@ -154,6 +169,7 @@ void AppModel::refresh()
 {
     if (m_isRefreshing)
         return;
+    m_refreshQueued = false;
     setIsRefreshing(true);
     setErrorMessage(std::nullopt);
 
@@ -188,6 +204,7 @@ void AppModel::finishRefresh(const QList<CodexAccountProfile>& profiles,
         endRefresh();
         return;
     }
+    noteRefreshedDashboard(dashboard);
     setDashboard(dashboard);
     const qint64 offset = clampedWeekOffset(dashboard, m_usageWeekOffset);
     if (offset != m_usageWeekOffset) {
@@ -204,6 +221,28 @@ void AppModel::endRefresh()
 {
     setIsRefreshing(false);
     Q_EMIT refreshFinished();
+    // What a refresh that was running read may predate a spent reset credit.
+    if (m_refreshQueued)
+        QMetaObject::invokeMethod(this, &AppModel::refresh, Qt::QueuedConnection);
+}
+
+void AppModel::noteRefreshedDashboard(const CodexDashboardSnapshot& dashboard)
+{
+    const double now = m_clock.now();
+    m_paceReadings.record(dashboard, now);
+    AppSettings::savePaceReadings(m_paceReadings);
+    AlertPlan plan = planAlerts(
+        dashboard,
+        [&](const QString& accountId, const CodexLimitWindow& window) {
+            return m_paceReadings.forecast(accountId, window, now);
+        },
+        m_alertSettings, m_alertMemory, now);
+    if (plan.memory != m_alertMemory) {
+        m_alertMemory = std::move(plan.memory);
+        AppSettings::saveAlertMemory(m_alertMemory);
+    }
+    if (!plan.alerts.isEmpty())
+        Q_EMIT alertsDue(plan.alerts);
 }
 
 void AppModel::startMonitoring()
@@ -251,6 +290,8 @@ void AppModel::removeProfile(const QString& id)
     dashboard.accounts.removeIf([&](const CodexAccountSnapshot& a) { return a.id == id; });
     // A failed write only leaves the widget one refresh behind.
     SharedSnapshotStore::saveDashboard(dashboard);
+    m_paceReadings.forgetGone(dashboard, m_clock.now());
+    AppSettings::savePaceReadings(m_paceReadings);
     setDashboard(dashboard);
     setUsageWeekOffset(clampedWeekOffset(dashboard, m_usageWeekOffset));
     SharedSnapshotStore::saveWeekOffset(m_usageWeekOffset);
@@ -263,4 +304,72 @@ void AppModel::setLaunchAtLogin(bool enabled)
     if (!result)
         setErrorMessage(kLaunchAtLoginFailedPrefix + result.error());
     setLaunchAtLoginEnabled(m_loginItem.isEnabled());
+}
+
+void AppModel::setResetCreditUse(const QString& accountId, ResetCreditUse use)
+{
+    Q_EMIT willChange();
+    m_resetCreditUses.insert(accountId, std::move(use));
+    Q_EMIT resetCreditUseChanged();
+    Q_EMIT changed();
+}
+
+void AppModel::useResetCredit(const QString& accountId)
+{
+    if (m_resetCreditUses.value(accountId).running)
+        return;
+    const auto profile =
+        std::find_if(m_profiles.cbegin(), m_profiles.cend(),
+                     [&](const CodexAccountProfile& p) { return p.id == accountId; });
+    if (profile == m_profiles.cend())
+        return;
+    const auto executable = findCodexExecutable(m_codexPath);
+    if (!executable) {
+        setResetCreditUse(accountId, {false, executableNotFoundMessage(), true});
+        return;
+    }
+
+    if (!m_pendingResetCredits.contains(accountId)) {
+        ResetCreditRequest request{QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                   std::nullopt};
+        // The credits are listed in expiry order, the first to expire first.
+        if (const auto account = accountsById(m_dashboard).value(accountId); account.limits) {
+            const auto& credits = account.limits->resetCredits;
+            if (!credits.isEmpty())
+                request.creditId = credits.constFirst().creditId;
+        }
+        m_pendingResetCredits.insert(accountId, request);
+    }
+    setResetCreditUse(accountId, {true, std::nullopt, false});
+    CodexAppServerClient(*executable)
+        .useResetCredit(*profile, m_pendingResetCredits.value(accountId), kResetCreditTimeout, this,
+                        [this, accountId](Expected<ResetCreditOutcome, ReadFailure> outcome) {
+                            finishResetCredit(accountId, outcome);
+                        });
+}
+
+void AppModel::finishResetCredit(const QString& accountId,
+                                 const Expected<ResetCreditOutcome, ReadFailure>& outcome)
+{
+    if (!outcome) {
+        setResetCreditUse(accountId, {false, describe(outcome.error()), true});
+        return;
+    }
+    m_pendingResetCredits.remove(accountId);
+    switch (*outcome) {
+    case ResetCreditOutcome::reset:
+    case ResetCreditOutcome::alreadyRedeemed:
+        setResetCreditUse(accountId, {false, kResetCreditUsedMessage, false});
+        if (m_isRefreshing)
+            m_refreshQueued = true;
+        else
+            refresh();
+        return;
+    case ResetCreditOutcome::nothingToReset:
+        setResetCreditUse(accountId, {false, kNothingToResetMessage, false});
+        return;
+    case ResetCreditOutcome::noCredit:
+        setResetCreditUse(accountId, {false, kNoCreditMessage, false});
+        return;
+    }
 }

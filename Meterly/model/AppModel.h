@@ -5,9 +5,13 @@
 // even when the value stays the same.
 
 #include "AccountRefreshOutcome.h"
+#include "AlertPlan.h"
 #include "DashboardSnapshot.h"
 #include "Instant.h"
 #include "LoginItem.h"
+#include "PaceReadings.h"
+#include "ResetCreditConsume.h"
+#include "ResetCreditUse.h"
 #include "WaitTimer.h"
 
 #include <QHash>
@@ -15,6 +19,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -29,6 +34,12 @@ public:
         QStringLiteral("No configured Codex account could be refreshed.");
     static inline const QString kLaunchAtLoginFailedPrefix =
         QStringLiteral("Could not update Launch at Login: ");
+    static inline const QString kResetCreditUsedMessage = QStringLiteral("Reset credit used.");
+    static inline const QString kNothingToResetMessage =
+        QStringLiteral("Nothing to reset: no limit window of this account can be reset now.");
+    static inline const QString kNoCreditMessage =
+        QStringLiteral("This account has no reset credits left.");
+    static constexpr std::chrono::seconds kResetCreditTimeout{10};
 
     // Loads the settings, the profiles, the stored dashboard and the week offset; fetches
     // nothing.
@@ -45,12 +56,20 @@ public:
     qint64 refreshIntervalMinutes() const { return m_refreshIntervalMinutes; }
     bool launchAtLoginEnabled() const { return m_launchAtLoginEnabled; }
     qint64 usageWeekOffset() const { return m_usageWeekOffset; }
+    const AlertSettings& alertSettings() const { return m_alertSettings; }
+    ResetCreditUse resetCreditUse(const QString& accountId) const
+    {
+        return m_resetCreditUses.value(accountId);
+    }
+    // When the account's window runs out at the recent pace, if before it resets.
+    std::optional<double> runsOutAt(const QString& accountId, const CodexLimitWindow& window) const;
 
     // Each stores the value and writes it to the settings file.
     void setCodexPath(const QString& path);
     // Also restarts the monitoring loop, which refreshes at once.
     void setRefreshIntervalMinutes(qint64 minutes);
     void setProfiles(const QList<CodexAccountProfile>& profiles);
+    void setAlertSettings(const AlertSettings& settings);
 
     void findCodexAutomatically();
     // Moves the usage week by `step` within the weeks that have data.
@@ -72,6 +91,11 @@ public:
     void removeProfile(const QString& id);
     void setLaunchAtLogin(bool enabled);
 
+    // Spends one reset credit of the account (the one expiring first when the server named
+    // them). An attempt that failed is retried with the same idempotency key, so the server
+    // never spends two credits for it; a success refreshes at once.
+    void useResetCredit(const QString& accountId);
+
 Q_SIGNALS:
     void willChange();
     void changed();
@@ -84,6 +108,11 @@ Q_SIGNALS:
     void refreshIntervalMinutesChanged();
     void launchAtLoginEnabledChanged();
     void usageWeekOffsetChanged();
+    void alertSettingsChanged();
+    void resetCreditUseChanged();
+
+    // Desktop notifications the latest refresh calls for, each due once.
+    void alertsDue(const QList<DesktopAlert>& alerts);
 
     // A refresh that started has ended, whether it published a dashboard or not.
     void refreshFinished();
@@ -103,6 +132,10 @@ private:
                        const QHash<QString, AccountRefreshOutcome>& outcomes,
                        const QHash<QString, CodexAccountSnapshot>& previousById);
     void endRefresh();
+    void noteRefreshedDashboard(const CodexDashboardSnapshot& dashboard);
+    void setResetCreditUse(const QString& accountId, ResetCreditUse use);
+    void finishResetCredit(const QString& accountId,
+                           const Expected<ResetCreditOutcome, ReadFailure>& outcome);
 
     const Clock& m_clock;
     WaitTimerFactory m_waitTimers;
@@ -116,5 +149,12 @@ private:
     qint64 m_refreshIntervalMinutes = 0;
     bool m_launchAtLoginEnabled = false;
     qint64 m_usageWeekOffset = 0;
+    AlertSettings m_alertSettings;
+    AlertMemory m_alertMemory;
+    PaceReadings m_paceReadings;
+    QHash<QString, ResetCreditUse> m_resetCreditUses;
+    // Attempts without an outcome yet, by account: a retry sends the same request.
+    QHash<QString, ResetCreditRequest> m_pendingResetCredits;
+    bool m_refreshQueued = false;
     std::unique_ptr<MonitoringLoop> m_monitoring;
 };

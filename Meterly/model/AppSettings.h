@@ -2,7 +2,9 @@
 // The app's own settings, $XDG_CONFIG_HOME/Meterly/Meterly.ini: every key with its value type,
 // its default and its clamp, in one place.
 
+#include "AlertPlan.h"
 #include "DashboardSnapshot.h"
+#include "PaceReadings.h"
 
 #include <QList>
 #include <QString>
@@ -21,6 +23,18 @@ public:
     // Integer: minutes between automatic refreshes.
     static inline const QString kRefreshIntervalKey = QStringLiteral("refresh-interval-minutes");
     static constexpr qint64 kDefaultRefreshIntervalMinutes = 5;
+    // Booleans: which desktop notifications are on.
+    static inline const QString kAlertLowRemainingKey = QStringLiteral("alerts/low-remaining");
+    static inline const QString kAlertRunsOutKey = QStringLiteral("alerts/runs-out");
+    static inline const QString kAlertCreditExpiryKey = QStringLiteral("alerts/credit-expiry");
+    static inline const QString kAlertWindowResetKey = QStringLiteral("alerts/window-reset");
+    // Integers 1..99: remaining percentages that raise a notification.
+    static inline const QString kAlertWarningKey = QStringLiteral("alerts/warning-percent");
+    static inline const QString kAlertCriticalKey = QStringLiteral("alerts/critical-percent");
+    // Bytes: a JSON object of what was notified (key → the instant it may be forgotten).
+    static inline const QString kAlertMemoryKey = QStringLiteral("alerts/notified-v1");
+    // Bytes: the pace readings of every window's current period.
+    static inline const QString kPaceReadingsKey = QStringLiteral("pace-readings-v1");
 
     // The stored profiles; the built-in list when they are missing, unreadable or empty.
     static QList<CodexAccountProfile> loadProfiles();
@@ -34,6 +48,16 @@ public:
     // default; negative values are kept and clamped only where the loop waits.
     static qint64 loadRefreshIntervalMinutes();
     static void saveRefreshIntervalMinutes(qint64 minutes);
+
+    // Missing or unreadable values read as their defaults; thresholds are clamped to 1..99.
+    static AlertSettings loadAlertSettings();
+    static void saveAlertSettings(const AlertSettings& settings);
+
+    static AlertMemory loadAlertMemory();
+    static void saveAlertMemory(const AlertMemory& memory);
+
+    static PaceReadings loadPaceReadings();
+    static void savePaceReadings(const PaceReadings& readings);
 
     // How long the monitoring loop waits for an interval: at least one minute, and no longer
     // than a boot-time timer can hold.

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -67,6 +68,7 @@ SettingsView::SettingsView(AppModel& model, const Clock& clock, QWidget* parent)
     sections->addWidget(codexSection());
     sections->addWidget(accountsSection());
     sections->addWidget(updatesSection());
+    sections->addWidget(alertsSection());
     sections->addWidget(widgetDataSection());
     sections->addStretch();
 
@@ -84,12 +86,14 @@ SettingsView::SettingsView(AppModel& model, const Clock& clock, QWidget* parent)
     connect(&m_model, &AppModel::refreshIntervalMinutesChanged, this, &SettingsView::showInterval);
     connect(&m_model, &AppModel::launchAtLoginEnabledChanged, this,
             &SettingsView::showLaunchAtLogin);
+    connect(&m_model, &AppModel::alertSettingsChanged, this, &SettingsView::showAlerts);
     connect(&m_model, &AppModel::dashboardChanged, this, &SettingsView::showWidgetData);
     connect(&m_model, &AppModel::isRefreshingChanged, this, &SettingsView::showRefreshing);
     connect(&m_model, &AppModel::errorMessageChanged, this, &SettingsView::showError);
     showCodexPath();
     showInterval();
     showLaunchAtLogin();
+    showAlerts();
     showWidgetData();
     showRefreshing();
     showError();
@@ -176,6 +180,57 @@ QWidget* SettingsView::updatesSection()
     return section;
 }
 
+QWidget* SettingsView::alertsSection()
+{
+    auto* section = new FormSection(QStringLiteral("Alerts"), this);
+    const auto addSwitch = [&](const QString& text, const char* name, bool AlertSettings::*field) {
+        auto* box = new QCheckBox(text, section);
+        box->setObjectName(QLatin1String(name));
+        connect(box, &QCheckBox::clicked, this, [this, field](bool on) {
+            AlertSettings settings = m_model.alertSettings();
+            settings.*field = on;
+            m_model.setAlertSettings(settings);
+        });
+        section->addRow(box);
+        return box;
+    };
+    m_alertLowRemaining = addSwitch(QStringLiteral("When a limit runs low"),
+                                    "alertLowRemainingSwitch", &AlertSettings::lowRemaining);
+    m_alertRunsOut = addSwitch(QStringLiteral("When a limit will run out before it resets"),
+                               "alertRunsOutSwitch", &AlertSettings::runsOut);
+    m_alertCreditExpiry = addSwitch(QStringLiteral("When a reset credit is about to expire"),
+                                    "alertCreditExpirySwitch", &AlertSettings::creditExpiry);
+    m_alertWindowReset = addSwitch(QStringLiteral("When a limit that ran low has reset"),
+                                   "alertWindowResetSwitch", &AlertSettings::windowReset);
+
+    const auto addPercent = [&](const char* name, const QString& accessibleName,
+                                qint64 AlertSettings::*field) {
+        auto* box = new QSpinBox(section);
+        box->setObjectName(QLatin1String(name));
+        box->setAccessibleName(accessibleName);
+        box->setRange(1, 99);
+        box->setSuffix(QStringLiteral("% left"));
+        connect(box, &QSpinBox::valueChanged, this, [this, field](int value) {
+            AlertSettings settings = m_model.alertSettings();
+            if (settings.*field == value)
+                return;
+            settings.*field = value;
+            m_model.setAlertSettings(settings);
+        });
+        return box;
+    };
+    m_alertWarning = addPercent("alertWarningPercent", QStringLiteral("Warn at"),
+                                &AlertSettings::warningPercent);
+    m_alertCritical = addPercent("alertCriticalPercent", QStringLiteral("Warn again at"),
+                                 &AlertSettings::criticalPercent);
+    auto* thresholds = new QFormLayout;
+    thresholds->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    thresholds->addRow(QStringLiteral("Warn at"), m_alertWarning);
+    thresholds->addRow(QStringLiteral("Warn again at"), m_alertCritical);
+    section->addRow(thresholds);
+    return section;
+}
+
 QWidget* SettingsView::widgetDataSection()
 {
     auto* section = new FormSection(QString(), this);
@@ -221,6 +276,17 @@ void SettingsView::showInterval()
 void SettingsView::showLaunchAtLogin()
 {
     m_launchAtLogin->setChecked(m_model.launchAtLoginEnabled());
+}
+
+void SettingsView::showAlerts()
+{
+    const AlertSettings& settings = m_model.alertSettings();
+    m_alertLowRemaining->setChecked(settings.lowRemaining);
+    m_alertRunsOut->setChecked(settings.runsOut);
+    m_alertCreditExpiry->setChecked(settings.creditExpiry);
+    m_alertWindowReset->setChecked(settings.windowReset);
+    m_alertWarning->setValue(int(settings.warningPercent));
+    m_alertCritical->setValue(int(settings.criticalPercent));
 }
 
 void SettingsView::showWidgetData()

@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -180,6 +181,29 @@ TEST_F(UiSettings, ThePickerAndTheSwitchShowAndChangeTheModel)
     launch->click();
     EXPECT_FALSE(m_model->launchAtLoginEnabled());
     EXPECT_FALSE(launch->isChecked());
+}
+
+TEST_F(UiSettings, AlertsShowTheirDefaultsAndStoreChanges)
+{
+    SettingsView& view = showSettings();
+    const auto box = [&](const char* name) { return view.findChild<QCheckBox*>(name); };
+    EXPECT_TRUE(box("alertLowRemainingSwitch")->isChecked());
+    EXPECT_TRUE(box("alertRunsOutSwitch")->isChecked());
+    EXPECT_TRUE(box("alertCreditExpirySwitch")->isChecked());
+    EXPECT_FALSE(box("alertWindowResetSwitch")->isChecked());
+    auto* warning = view.findChild<QSpinBox*>("alertWarningPercent");
+    auto* critical = view.findChild<QSpinBox*>("alertCriticalPercent");
+    EXPECT_EQ(warning->value(), 25);
+    EXPECT_EQ(critical->value(), 10);
+
+    box("alertWindowResetSwitch")->click();
+    box("alertRunsOutSwitch")->click();
+    warning->setValue(30);
+    critical->setValue(5);
+
+    const AlertSettings expected{true, false, true, true, 30, 5};
+    EXPECT_EQ(m_model->alertSettings(), expected);
+    EXPECT_EQ(AppSettings::loadAlertSettings(), expected);
 }
 
 TEST_F(UiSettings, EditingThePathWritesItAndFindAutomaticallyReportsNoCodex)
