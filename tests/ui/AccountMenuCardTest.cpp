@@ -196,6 +196,8 @@ TEST_F(UiAccountCard, SaysInAmberWhenAWindowRunsOutAtThisPace)
         EXPECT_EQ(textOf(metrics.at(0), "limitRunsOut").replace(QChar(0x202F), ' '), text);
         EXPECT_EQ(textColorOf(metrics.at(0), "limitRunsOut"), Palette::amber());
         EXPECT_FALSE(metrics.at(1)->findChild<QWidget*>("limitRunsOut"));
+        m_card->resize(358, m_card->sizeHint().height());
+        EXPECT_TRUE(looksDrawn(renderToPng(m_card.get(), "card-runs-out")));
     }
 }
 
@@ -224,6 +226,8 @@ TEST_F(UiAccountCard, UsesAResetCreditOnlyAfterConfirmation)
     EXPECT_TRUE(use->isVisible());
 
     use->click();
+    m_card->resize(358, m_card->sizeHint().height());
+    EXPECT_TRUE(looksDrawn(renderToPng(m_card.get(), "card-reset-credit-question")));
     auto* confirm = m_card->findChild<QPushButton*>("confirmResetCreditButton");
     EXPECT_EQ(confirm->text(), "Use Reset Credit");
     confirm->click();
