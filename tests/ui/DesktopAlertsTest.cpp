@@ -33,7 +33,8 @@ class DesktopAlerts : public UiTest {
 protected:
     void SetUp() override
     {
-        if (!m_standIn.isServing())
+        // A test process running beside this one may hold the name for a moment.
+        if (!waitUntil([this] { return m_standIn.serve(); }, std::chrono::seconds(10)))
             GTEST_SKIP() << "No session bus to serve notifications on";
         m_folder = QDir::homePath() + "/Work";
         QDir().mkpath(m_folder);

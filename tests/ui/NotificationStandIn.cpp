@@ -11,14 +11,22 @@ const QString kConnectionName = QStringLiteral("notification-stand-in");
 NotificationStandIn::NotificationStandIn()
     : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnectionName))
 {
-    m_serving = !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") && m_bus.isConnected() &&
-                m_bus.registerObject(kPath, this, QDBusConnection::ExportAllSlots) &&
-                m_bus.registerService(kService);
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") && m_bus.isConnected())
+        m_bus.registerObject(kPath, this, QDBusConnection::ExportAllSlots);
+}
+
+bool NotificationStandIn::serve()
+{
+    if (!m_serving && !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
+        m_bus.isConnected())
+        m_serving = m_bus.registerService(kService);
+    return m_serving;
 }
 
 NotificationStandIn::~NotificationStandIn()
 {
-    m_bus.unregisterService(kService);
+    if (m_serving)
+        m_bus.unregisterService(kService);
     m_bus.unregisterObject(kPath);
     QDBusConnection::disconnectFromBus(kConnectionName);
 }
@@ -28,7 +36,8 @@ uint NotificationStandIn::Notify(const QString& appName, uint replacesId, const 
                                  const QStringList& actions, const QVariantMap& hints, int)
 {
     const uint id = replacesId != 0 ? replacesId : ++m_lastId;
-    m_received.append({appName, replacesId, appIcon, summary, body, actions, hints, id});
+    if (message().service() == QDBusConnection::sessionBus().baseService())
+        m_received.append({appName, replacesId, appIcon, summary, body, actions, hints, id});
     return id;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // A stand-in for the desktop's notification server: owns org.freedesktop.Notifications on the
 // real session bus through a connection of its own, records every Notify call, and sends
-// ActionInvoked as a server does when the user clicks.
+// ActionInvoked as a server does when the user clicks. Only calls from this process's session
+// connection are recorded: test processes running beside this one may send their own.
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -21,15 +23,15 @@ struct ReceivedNotification {
     uint id = 0;
 };
 
-class NotificationStandIn : public QObject {
+class NotificationStandIn : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
     NotificationStandIn();
     ~NotificationStandIn() override;
 
-    // False when there is no session bus or the name is taken.
-    bool isServing() const { return m_serving; }
+    // Takes the server's name; false when there is no session bus or another process holds it.
+    bool serve();
     const QList<ReceivedNotification>& received() const { return m_received; }
     void invokeAction(uint id, const QString& action);
 
