@@ -23,7 +23,7 @@ QLayout* headerRow(const CodexAccountSnapshot& account, bool dense)
     row->addLayout(new AccountWidgetHeader(account, true), 1);
     if (!account.limits)
         return row;
-    if (const auto credits = account.limits->resetCredits.size(); credits > 0) {
+    if (const qint64 credits = account.limits->resetCreditTotal(); credits > 0) {
         QLabel* count = styledLabel(
             QString::number(credits) + (dense ? QStringLiteral(" CR") : QStringLiteral(" CREDITS")),
             tracked(microFont(), 0.35), Palette::textSecondary());

@@ -49,7 +49,7 @@ QLayout* statusLine(const CodexLimitSnapshot& limits)
     line->setSpacing(5);
     line->addWidget(new SignalDot(Palette::periwinkle()));
     line->addWidget(
-        styledLabel(QString::number(limits.resetCredits.size()) + QStringLiteral(" RESET"), font,
+        styledLabel(QString::number(limits.resetCreditTotal()) + QStringLiteral(" RESET"), font,
                     Palette::textSecondary()));
     line->addStretch();
     if (!limits.resetCredits.isEmpty() && limits.resetCredits.first().expiresAt) {

@@ -34,7 +34,7 @@ QWidget* accountColumn(const CodexAccountSnapshot& account, const Clock& clock, 
     stack->addLayout(new AccountWidgetHeader(account, false, view));
     stack->addStretch();
     if (account.limits) {
-        stack->addWidget(new CreditBadge(account.limits->resetCredits.size()), 0, Qt::AlignLeft);
+        stack->addWidget(new CreditBadge(account.limits->resetCreditTotal()), 0, Qt::AlignLeft);
         const double fetchedAt = account.limits->fetchedAt;
         const bool stale = fetchedAt < clock.now() - SingleAccountMediumView::kStaleAfter;
         QLabel* updated = styledLabel(

@@ -55,13 +55,13 @@ QLayout* statusLine(const CodexLimitSnapshot& limits)
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
     line->addWidget(new SignalDot(limitTone(remainingPercent(limits.windows.first())).tone));
-    const auto credits = limits.resetCredits.size();
+    const qint64 credits = limits.resetCreditTotal();
     line->addWidget(styledLabel(credits == 0
                                     ? QStringLiteral("SYNCED")
                                     : QString::number(credits) + QStringLiteral(" CREDITS"),
                                 font, Palette::textSecondary()));
     line->addStretch();
-    if (credits > 0 && limits.resetCredits.first().expiresAt) {
+    if (!limits.resetCredits.isEmpty() && limits.resetCredits.first().expiresAt) {
         line->addWidget(oneLineLabel(
             shortMonthDayText(*limits.resetCredits.first().expiresAt, *currentCalendar()), font,
             Palette::textSecondary()));

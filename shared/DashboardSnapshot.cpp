@@ -15,6 +15,11 @@ std::optional<QString> CodexLimitSnapshot::planLabel() const
     return plan->left(firstLength).toUpper() + plan->mid(firstLength);
 }
 
+qint64 CodexLimitSnapshot::resetCreditTotal() const
+{
+    return std::max<qint64>(resetCreditCount.value_or(0), resetCredits.size());
+}
+
 QString CodexAccountSnapshot::displayName() const
 {
     const QString trimmed = name.trimmed();

@@ -28,6 +28,8 @@ struct CodexResetCredit {
     QString id;
     QString title;
     std::optional<double> expiresAt;
+    // The server's own identifier, which spending the credit names; absent in older stored data.
+    std::optional<QString> creditId = std::nullopt;
 
     bool operator==(const CodexResetCredit&) const = default;
 };
@@ -38,6 +40,14 @@ struct CodexLimitSnapshot {
     QList<CodexLimitWindow> windows;
     std::optional<QString> creditBalance;
     QList<CodexResetCredit> resetCredits;
+    // How many credits the server reported; it may know more than it listed.
+    std::optional<qint64> resetCreditCount = std::nullopt;
+
+    // The number of reset credits to show: the reported count or the listed credits, whichever is
+    // larger.
+    qint64 resetCreditTotal() const;
+    // The credits counted but not listed, whose expiry is unknown.
+    qint64 unlistedResetCredits() const { return resetCreditTotal() - resetCredits.size(); }
 
     // The plan with its first character upper-cased; absent for a missing or empty plan.
     std::optional<QString> planLabel() const;

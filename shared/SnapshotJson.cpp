@@ -45,6 +45,7 @@ QJsonObject toJson(const CodexResetCredit& c)
 {
     QJsonObject o{{QLatin1String("id"), c.id}, {QLatin1String("title"), c.title}};
     putOptional(o, QLatin1String("expiresAt"), c.expiresAt);
+    putOptional(o, QLatin1String("creditId"), c.creditId);
     return o;
 }
 
@@ -55,6 +56,7 @@ QJsonObject toJson(const CodexLimitSnapshot& l)
                   {QLatin1String("resetCredits"), arrayOf(l.resetCredits)}};
     putOptional(o, QLatin1String("plan"), l.plan);
     putOptional(o, QLatin1String("creditBalance"), l.creditBalance);
+    putOptional(o, QLatin1String("resetCreditCount"), l.resetCreditCount);
     return o;
 }
 
@@ -119,7 +121,8 @@ CodexLimitWindow limitWindowFrom(const QJsonObject& o)
 CodexResetCredit resetCreditFrom(const QJsonObject& o)
 {
     return {requiredString(o, QLatin1String("id")), requiredString(o, QLatin1String("title")),
-            optionalInstant(o, QLatin1String("expiresAt"))};
+            optionalInstant(o, QLatin1String("expiresAt")),
+            optionalString(o, QLatin1String("creditId"))};
 }
 
 CodexLimitSnapshot limitSnapshotFrom(const QJsonObject& o)
@@ -131,7 +134,8 @@ CodexLimitSnapshot limitSnapshotFrom(const QJsonObject& o)
     const auto balance = optionalString(o, QLatin1String("creditBalance"));
     auto credits = objectList<CodexResetCredit>(requiredArray(o, QLatin1String("resetCredits")),
                                                 QLatin1String("resetCredits"), resetCreditFrom);
-    return {fetchedAt, plan, std::move(windows), balance, std::move(credits)};
+    const auto creditCount = optionalInteger(o, QLatin1String("resetCreditCount"));
+    return {fetchedAt, plan, std::move(windows), balance, std::move(credits), creditCount};
 }
 
 CodexUsageDay usageDayFrom(const QJsonObject& o)

@@ -26,6 +26,8 @@ MeterlyApp::MeterlyApp(std::chrono::milliseconds trayWait, QObject* parent)
     connect(&m_statusItem, &StatusItem::quitRequested, qApp, &QCoreApplication::quit);
     connect(m_panel.get(), &MenuPanelView::accountsRequested, this, &MeterlyApp::openSettings);
     connect(m_panel.get(), &MenuPanelView::quitRequested, qApp, &QCoreApplication::quit);
+    connect(&m_model, &AppModel::alertsDue, &m_notifier, &DesktopNotifier::show);
+    connect(&m_notifier, &DesktopNotifier::openRequested, this, &MeterlyApp::showPanel);
 
     // A tray that turns up later still gets the icon; the window stays open then.
     m_trayWait.setSingleShot(true);

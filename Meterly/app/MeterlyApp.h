@@ -8,6 +8,7 @@
 // up later still gets the icon, and the window stays open.
 
 #include "AppModel.h"
+#include "DesktopNotifier.h"
 #include "PanelWindow.h"
 #include "StatusItem.h"
 
@@ -45,6 +46,7 @@ private:
     QRect trayAnchor() const;
 
     AppModel m_model;
+    DesktopNotifier m_notifier;
     std::unique_ptr<MenuPanelView> m_panel;
     PanelWindow m_window;
     StatusItem m_statusItem;

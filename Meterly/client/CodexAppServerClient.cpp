@@ -67,3 +67,12 @@ ReadHandle CodexAppServerClient::fetchUsage(const CodexAccountProfile& profile,
     return startRead<CodexUsageSnapshot>(m_executablePath, profile, timeout, context, readUsage(),
                                          std::move(done));
 }
+
+ReadHandle CodexAppServerClient::useResetCredit(const CodexAccountProfile& profile,
+                                                const ResetCreditRequest& request,
+                                                std::chrono::milliseconds timeout, QObject* context,
+                                                Completion<ResetCreditOutcome> done) const
+{
+    return startRead<ResetCreditOutcome>(m_executablePath, profile, timeout, context,
+                                         consumeResetCredit(request), std::move(done));
+}

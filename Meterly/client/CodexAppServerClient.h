@@ -6,6 +6,7 @@
 #include "CodexExecutableSearch.h"
 #include "DashboardSnapshot.h"
 #include "Expected.h"
+#include "ResetCreditConsume.h"
 
 #include <QPointer>
 #include <QString>
@@ -45,6 +46,11 @@ public:
     // Daily token counts and lifetime usage counters.
     ReadHandle fetchUsage(const CodexAccountProfile& profile, std::chrono::milliseconds timeout,
                           QObject* context, Completion<CodexUsageSnapshot> done) const;
+
+    // Spends one reset credit of the account, as the request names it.
+    ReadHandle useResetCredit(const CodexAccountProfile& profile, const ResetCreditRequest& request,
+                              std::chrono::milliseconds timeout, QObject* context,
+                              Completion<ResetCreditOutcome> done) const;
 
 private:
     QString m_executablePath;

@@ -85,7 +85,7 @@ QList<CodexResetCredit> resetCredits(const RateLimitResult& result, double now)
         credits.append({QStringLiteral("reset-%1-%2").arg(credit.expiresAt.value_or(0)).arg(i),
                         credit.title && !credit.title->isEmpty() ? *credit.title
                                                                  : QStringLiteral("Full reset"),
-                        expiresAt});
+                        expiresAt, credit.id});
     }
     return credits;
 }
@@ -116,5 +116,9 @@ CodexLimitSnapshot makeLimitSnapshot(const RateLimitResult& result, double now)
     std::optional<QString> creditBalance;
     if (chosen.credits)
         creditBalance = chosen.credits->balance;
-    return {now, chosen.planType, limitWindows(entries), creditBalance, resetCredits(result, now)};
+    std::optional<qint64> creditCount;
+    if (result.rateLimitResetCredits)
+        creditCount = result.rateLimitResetCredits->availableCount;
+    return {now,           chosen.planType,           limitWindows(entries),
+            creditBalance, resetCredits(result, now), creditCount};
 }

@@ -43,6 +43,9 @@ AppModel::AppModel(const Clock& clock, WaitTimerFactory waitTimers, QObject* par
     , m_refreshIntervalMinutes(AppSettings::loadRefreshIntervalMinutes())
     , m_launchAtLoginEnabled(m_loginItem.isEnabled())
     , m_showsRemainingInTrayIcon(AppSettings::loadShowsRemainingInTrayIcon())
+    , m_alertSettings(AppSettings::loadAlertSettings())
+    , m_alertMemory(AppSettings::loadAlertMemory())
+    , m_paceReadings(AppSettings::loadPaceReadings())
 {
     if (m_dashboard)
         m_usageWeekOffset = clampedWeekOffset(*m_dashboard, SharedSnapshotStore::loadWeekOffset());
@@ -132,13 +135,27 @@ void AppModel::setRefreshIntervalMinutes(qint64 minutes)
 
 void AppModel::setShowsRemainingInTrayIcon(bool shows)
 {
-    assign(m_showsRemainingInTrayIcon, shows, &AppModel::showsRemainingInTrayIconChanged);
-    AppSettings::saveShowsRemainingInTrayIcon(shows);
+    if (keptUnlessSaved(AppSettings::saveShowsRemainingInTrayIcon(shows),
+                        m_showsRemainingInTrayIcon, &AppModel::showsRemainingInTrayIconChanged))
+        assign(m_showsRemainingInTrayIcon, shows, &AppModel::showsRemainingInTrayIconChanged);
 }
 
 void AppModel::setProfiles(const QList<CodexAccountProfile>& profiles)
 {
     assignProfiles(profiles);
+}
+
+void AppModel::setAlertSettings(const AlertSettings& settings)
+{
+    if (keptUnlessSaved(AppSettings::saveAlertSettings(settings), m_alertSettings,
+                        &AppModel::alertSettingsChanged))
+        assign(m_alertSettings, settings, &AppModel::alertSettingsChanged);
+}
+
+std::optional<double> AppModel::runsOutAt(const QString& accountId,
+                                          const CodexLimitWindow& window) const
+{
+    return m_paceReadings.forecast(accountId, window, m_clock.now());
 }
 
 void AppModel::findCodexAutomatically()
@@ -184,6 +201,7 @@ void AppModel::refresh()
 {
     if (m_isRefreshing)
         return;
+    m_refreshQueued = false;
     setIsRefreshing(true);
     setErrorMessage(m_profilesProblem);
 
@@ -224,6 +242,7 @@ void AppModel::finishRefresh(const QList<CodexAccountProfile>& profiles,
         endRefresh();
         return;
     }
+    noteRefreshedDashboard(dashboard);
     setDashboard(dashboard);
     const qint64 offset = clampedWeekOffset(dashboard, m_usageWeekOffset);
     if (offset != m_usageWeekOffset) {
@@ -240,6 +259,30 @@ void AppModel::endRefresh()
 {
     setIsRefreshing(false);
     Q_EMIT refreshFinished();
+    // What a refresh that was running read may predate a spent reset credit.
+    if (m_refreshQueued)
+        QMetaObject::invokeMethod(this, &AppModel::refresh, Qt::QueuedConnection);
+}
+
+void AppModel::noteRefreshedDashboard(const CodexDashboardSnapshot& dashboard)
+{
+    const double now = m_clock.now();
+    m_paceReadings.record(dashboard, now);
+    // Readings and what was notified are kept on a best-effort basis: a failed write costs a
+    // forecast point or a repeated alert after a restart, and is not worth an error.
+    AppSettings::savePaceReadings(m_paceReadings);
+    AlertPlan plan = planAlerts(
+        dashboard,
+        [&](const QString& accountId, const CodexLimitWindow& window) {
+            return m_paceReadings.forecast(accountId, window, now);
+        },
+        m_alertSettings, m_alertMemory, now);
+    if (plan.memory != m_alertMemory) {
+        m_alertMemory = std::move(plan.memory);
+        AppSettings::saveAlertMemory(m_alertMemory);
+    }
+    if (!plan.alerts.isEmpty())
+        Q_EMIT alertsDue(plan.alerts);
 }
 
 void AppModel::startMonitoring()
@@ -286,6 +329,8 @@ void AppModel::removeProfile(const QString& id)
     dashboard.accounts.removeIf([&](const CodexAccountSnapshot& a) { return a.id == id; });
     // A failed write only leaves the widget one refresh behind.
     SharedSnapshotStore::saveDashboard(dashboard);
+    m_paceReadings.forgetGone(dashboard, m_clock.now());
+    AppSettings::savePaceReadings(m_paceReadings);
     setDashboard(dashboard);
     setUsageWeekOffset(clampedWeekOffset(dashboard, m_usageWeekOffset));
     SharedSnapshotStore::saveWeekOffset(m_usageWeekOffset);
@@ -298,4 +343,72 @@ void AppModel::setLaunchAtLogin(bool enabled)
     if (!result)
         setErrorMessage(kLaunchAtLoginFailedPrefix + result.error());
     setLaunchAtLoginEnabled(m_loginItem.isEnabled());
+}
+
+void AppModel::setResetCreditUse(const QString& accountId, ResetCreditUse use)
+{
+    Q_EMIT willChange();
+    m_resetCreditUses.insert(accountId, std::move(use));
+    Q_EMIT resetCreditUseChanged();
+    Q_EMIT changed();
+}
+
+void AppModel::useResetCredit(const QString& accountId)
+{
+    if (m_resetCreditUses.value(accountId).running)
+        return;
+    const auto profile =
+        std::find_if(m_profiles.cbegin(), m_profiles.cend(),
+                     [&](const CodexAccountProfile& p) { return p.id == accountId; });
+    if (profile == m_profiles.cend())
+        return;
+    const auto executable = findCodexExecutable(m_codexPath);
+    if (!executable) {
+        setResetCreditUse(accountId, {false, executableNotFoundMessage(), true});
+        return;
+    }
+
+    if (!m_pendingResetCredits.contains(accountId)) {
+        ResetCreditRequest request{QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                   std::nullopt};
+        // The credits are listed in expiry order, the first to expire first.
+        if (const auto account = accountsById(m_dashboard).value(accountId); account.limits) {
+            const auto& credits = account.limits->resetCredits;
+            if (!credits.isEmpty())
+                request.creditId = credits.constFirst().creditId;
+        }
+        m_pendingResetCredits.insert(accountId, request);
+    }
+    setResetCreditUse(accountId, {true, std::nullopt, false});
+    CodexAppServerClient(*executable)
+        .useResetCredit(*profile, m_pendingResetCredits.value(accountId), kResetCreditTimeout, this,
+                        [this, accountId](Expected<ResetCreditOutcome, ReadFailure> outcome) {
+                            finishResetCredit(accountId, outcome);
+                        });
+}
+
+void AppModel::finishResetCredit(const QString& accountId,
+                                 const Expected<ResetCreditOutcome, ReadFailure>& outcome)
+{
+    if (!outcome) {
+        setResetCreditUse(accountId, {false, describe(outcome.error()), true});
+        return;
+    }
+    m_pendingResetCredits.remove(accountId);
+    switch (*outcome) {
+    case ResetCreditOutcome::reset:
+    case ResetCreditOutcome::alreadyRedeemed:
+        setResetCreditUse(accountId, {false, kResetCreditUsedMessage, false});
+        if (m_isRefreshing)
+            m_refreshQueued = true;
+        else
+            refresh();
+        return;
+    case ResetCreditOutcome::nothingToReset:
+        setResetCreditUse(accountId, {false, kNothingToResetMessage, false});
+        return;
+    case ResetCreditOutcome::noCredit:
+        setResetCreditUse(accountId, {false, kNoCreditMessage, false});
+        return;
+    }
 }

@@ -5,10 +5,14 @@
 // even when the value stays the same.
 
 #include "AccountRefreshOutcome.h"
+#include "AlertPlan.h"
 #include "DashboardSnapshot.h"
 #include "Expected.h"
 #include "Instant.h"
 #include "LoginItem.h"
+#include "PaceReadings.h"
+#include "ResetCreditConsume.h"
+#include "ResetCreditUse.h"
 #include "WaitTimer.h"
 
 #include <QHash>
@@ -16,6 +20,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -33,6 +38,12 @@ public:
     static inline const QString kUnreadableProfilesMessage =
         QStringLiteral("The saved account list could not be read, so only the default account "
                        "is shown. It stays in the settings file until the accounts are changed.");
+    static inline const QString kResetCreditUsedMessage = QStringLiteral("Reset credit used.");
+    static inline const QString kNothingToResetMessage =
+        QStringLiteral("Nothing to reset: no limit window of this account can be reset now.");
+    static inline const QString kNoCreditMessage =
+        QStringLiteral("This account has no reset credits left.");
+    static constexpr std::chrono::seconds kResetCreditTimeout{10};
 
     // Loads the settings, the profiles, the stored dashboard and the week offset; fetches
     // nothing.
@@ -50,6 +61,13 @@ public:
     bool launchAtLoginEnabled() const { return m_launchAtLoginEnabled; }
     bool showsRemainingInTrayIcon() const { return m_showsRemainingInTrayIcon; }
     qint64 usageWeekOffset() const { return m_usageWeekOffset; }
+    const AlertSettings& alertSettings() const { return m_alertSettings; }
+    ResetCreditUse resetCreditUse(const QString& accountId) const
+    {
+        return m_resetCreditUses.value(accountId);
+    }
+    // When the account's window runs out at the recent pace, if before it resets.
+    std::optional<double> runsOutAt(const QString& accountId, const CodexLimitWindow& window) const;
 
     // Each stores the value and writes it to the settings file.
     void setCodexPath(const QString& path);
@@ -57,6 +75,7 @@ public:
     void setRefreshIntervalMinutes(qint64 minutes);
     void setProfiles(const QList<CodexAccountProfile>& profiles);
     void setShowsRemainingInTrayIcon(bool shows);
+    void setAlertSettings(const AlertSettings& settings);
 
     void findCodexAutomatically();
     // Moves the usage week by `step` within the weeks that have data.
@@ -78,6 +97,11 @@ public:
     void removeProfile(const QString& id);
     void setLaunchAtLogin(bool enabled);
 
+    // Spends one reset credit of the account (the one expiring first when the server named
+    // them). An attempt that failed is retried with the same idempotency key, so the server
+    // never spends two credits for it; a success refreshes at once.
+    void useResetCredit(const QString& accountId);
+
 Q_SIGNALS:
     void willChange();
     void changed();
@@ -91,6 +115,11 @@ Q_SIGNALS:
     void launchAtLoginEnabledChanged();
     void showsRemainingInTrayIconChanged();
     void usageWeekOffsetChanged();
+    void alertSettingsChanged();
+    void resetCreditUseChanged();
+
+    // Desktop notifications the latest refresh calls for, each due once.
+    void alertsDue(const QList<DesktopAlert>& alerts);
 
     // A refresh that started has ended, whether it published a dashboard or not.
     void refreshFinished();
@@ -114,6 +143,10 @@ private:
                        const QHash<QString, AccountRefreshOutcome>& outcomes,
                        const QHash<QString, CodexAccountSnapshot>& previousById);
     void endRefresh();
+    void noteRefreshedDashboard(const CodexDashboardSnapshot& dashboard);
+    void setResetCreditUse(const QString& accountId, ResetCreditUse use);
+    void finishResetCredit(const QString& accountId,
+                           const Expected<ResetCreditOutcome, ReadFailure>& outcome);
 
     const Clock& m_clock;
     WaitTimerFactory m_waitTimers;
@@ -130,5 +163,12 @@ private:
     bool m_launchAtLoginEnabled = false;
     bool m_showsRemainingInTrayIcon = false;
     qint64 m_usageWeekOffset = 0;
+    AlertSettings m_alertSettings;
+    AlertMemory m_alertMemory;
+    PaceReadings m_paceReadings;
+    QHash<QString, ResetCreditUse> m_resetCreditUses;
+    // Attempts without an outcome yet, by account: a retry sends the same request.
+    QHash<QString, ResetCreditRequest> m_pendingResetCredits;
+    bool m_refreshQueued = false;
     std::unique_ptr<MonitoringLoop> m_monitoring;
 };

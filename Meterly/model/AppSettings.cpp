@@ -4,8 +4,11 @@
 #include "SnapshotJson.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -115,9 +118,78 @@ bool AppSettings::loadShowsRemainingInTrayIcon()
     return storedValue(kTrayGaugeKey).toBool();
 }
 
-void AppSettings::saveShowsRemainingInTrayIcon(bool shows)
+Expected<std::monostate, QString> AppSettings::saveShowsRemainingInTrayIcon(bool shows)
 {
-    storeValue(kTrayGaugeKey, shows);
+    return storeValue(kTrayGaugeKey, shows);
+}
+
+namespace {
+
+bool storedSwitch(const QString& key, bool fallback)
+{
+    const QVariant stored = storedValue(key);
+    return stored.isValid() ? stored.toBool() : fallback;
+}
+
+qint64 storedPercent(const QString& key, qint64 fallback)
+{
+    bool ok = false;
+    const qint64 stored = storedValue(key).toLongLong(&ok);
+    return std::clamp<qint64>(ok ? stored : fallback, 1, 99);
+}
+
+} // namespace
+
+AlertSettings AppSettings::loadAlertSettings()
+{
+    return {storedSwitch(kAlertLowRemainingKey, true),
+            storedSwitch(kAlertRunsOutKey, true),
+            storedSwitch(kAlertCreditExpiryKey, true),
+            storedSwitch(kAlertWindowResetKey, false),
+            storedPercent(kAlertWarningKey, AlertSettings::kDefaultWarningPercent),
+            storedPercent(kAlertCriticalKey, AlertSettings::kDefaultCriticalPercent)};
+}
+
+Expected<std::monostate, QString> AppSettings::saveAlertSettings(const AlertSettings& alerts)
+{
+    return saveSettingsFile(kFileBaseName, [&](QSettings& settings) {
+        settings.setValue(kAlertLowRemainingKey, alerts.lowRemaining);
+        settings.setValue(kAlertRunsOutKey, alerts.runsOut);
+        settings.setValue(kAlertCreditExpiryKey, alerts.creditExpiry);
+        settings.setValue(kAlertWindowResetKey, alerts.windowReset);
+        settings.setValue(kAlertWarningKey, alerts.warningPercent);
+        settings.setValue(kAlertCriticalKey, alerts.criticalPercent);
+    });
+}
+
+AlertMemory AppSettings::loadAlertMemory()
+{
+    AlertMemory memory;
+    const QJsonObject stored =
+        QJsonDocument::fromJson(storedValue(kAlertMemoryKey).toByteArray()).object();
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+        if (const double until = it.value().toDouble(NAN); std::isfinite(until))
+            memory.insert(it.key(), until);
+    }
+    return memory;
+}
+
+Expected<std::monostate, QString> AppSettings::saveAlertMemory(const AlertMemory& memory)
+{
+    QJsonObject object;
+    for (auto it = memory.cbegin(); it != memory.cend(); ++it)
+        object.insert(it.key(), *it);
+    return storeValue(kAlertMemoryKey, QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+PaceReadings AppSettings::loadPaceReadings()
+{
+    return PaceReadings::decode(storedValue(kPaceReadingsKey).toByteArray());
+}
+
+Expected<std::monostate, QString> AppSettings::savePaceReadings(const PaceReadings& readings)
+{
+    return storeValue(kPaceReadingsKey, readings.encode());
 }
 
 std::chrono::minutes AppSettings::refreshWait(qint64 intervalMinutes)

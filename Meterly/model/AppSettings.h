@@ -2,8 +2,10 @@
 // The app's own settings, $XDG_CONFIG_HOME/Meterly/Meterly.ini: every key with its value type,
 // its default and its clamp, in one place.
 
+#include "AlertPlan.h"
 #include "DashboardSnapshot.h"
 #include "Expected.h"
+#include "PaceReadings.h"
 
 #include <QList>
 #include <QString>
@@ -25,6 +27,18 @@ public:
     static constexpr qint64 kDefaultRefreshIntervalMinutes = 5;
     // Boolean: whether the tray icon draws the lowest remaining percentage; off by default.
     static inline const QString kTrayGaugeKey = QStringLiteral("show-remaining-in-tray-icon");
+    // Booleans: which desktop notifications are on.
+    static inline const QString kAlertLowRemainingKey = QStringLiteral("alerts/low-remaining");
+    static inline const QString kAlertRunsOutKey = QStringLiteral("alerts/runs-out");
+    static inline const QString kAlertCreditExpiryKey = QStringLiteral("alerts/credit-expiry");
+    static inline const QString kAlertWindowResetKey = QStringLiteral("alerts/window-reset");
+    // Integers 1..99: remaining percentages that raise a notification.
+    static inline const QString kAlertWarningKey = QStringLiteral("alerts/warning-percent");
+    static inline const QString kAlertCriticalKey = QStringLiteral("alerts/critical-percent");
+    // Bytes: a JSON object of what was notified (key → the instant it may be forgotten).
+    static inline const QString kAlertMemoryKey = QStringLiteral("alerts/notified-v1");
+    // Bytes: the pace readings of every window's current period.
+    static inline const QString kPaceReadingsKey = QStringLiteral("pace-readings-v1");
 
     // The stored profiles; the built-in list when they are missing, unreadable or empty. A list
     // typed into the file without quotes is read as the JSON text it is.
@@ -44,7 +58,17 @@ public:
     static Expected<std::monostate, QString> saveRefreshIntervalMinutes(qint64 minutes);
 
     static bool loadShowsRemainingInTrayIcon();
-    static void saveShowsRemainingInTrayIcon(bool shows);
+    static Expected<std::monostate, QString> saveShowsRemainingInTrayIcon(bool shows);
+
+    // Missing or unreadable values read as their defaults; thresholds are clamped to 1..99.
+    static AlertSettings loadAlertSettings();
+    static Expected<std::monostate, QString> saveAlertSettings(const AlertSettings& settings);
+
+    static AlertMemory loadAlertMemory();
+    static Expected<std::monostate, QString> saveAlertMemory(const AlertMemory& memory);
+
+    static PaceReadings loadPaceReadings();
+    static Expected<std::monostate, QString> savePaceReadings(const PaceReadings& readings);
 
     // How long the monitoring loop waits for an interval: at least one minute, and no longer
     // than a boot-time timer can hold.

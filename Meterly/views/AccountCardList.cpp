@@ -18,8 +18,8 @@ int estimatedCardHeight(const CodexAccountSnapshot& account)
 {
     if (!account.limits || account.limits->windows.isEmpty())
         return 110;
-    const qsizetype credits = account.limits->resetCredits.size();
-    return 160 + (credits > 0 ? 42 + 23 * int(std::min<qsizetype>(credits, 1000)) : 0);
+    const qint64 credits = account.limits->resetCreditTotal();
+    return 160 + (credits > 0 ? 42 + 23 * int(std::min<qint64>(credits, 1000)) : 0);
 }
 
 int estimatedUsageSectionHeight(const CodexDashboardSnapshot& dashboard)
@@ -73,7 +73,8 @@ void AccountCardList::setDashboard(const CodexDashboardSnapshot& dashboard, qint
 
     for (const CodexAccountSnapshot& account : dashboard.accounts) {
         addRow(estimatedCardHeight(account), [this, account](QWidget* parent) {
-            return new AccountMenuCard(account, m_clock, parent);
+            return new AccountMenuCard(account, m_clock, parent,
+                                       m_cardExtras ? m_cardExtras(account) : AccountCardExtras());
         });
     }
     if (dashboard.hasUsageData()) {
@@ -95,6 +96,12 @@ void AccountCardList::setDashboard(const CodexDashboardSnapshot& dashboard, qint
 void AccountCardList::addRow(int estimatedHeight, std::function<QWidget*(QWidget*)> build)
 {
     m_rows.push_back(std::make_unique<LazyRow>(m_column, estimatedHeight, std::move(build)));
+}
+
+void AccountCardList::setCardExtras(
+    std::function<AccountCardExtras(const CodexAccountSnapshot&)> extras)
+{
+    m_cardExtras = std::move(extras);
 }
 
 void AccountCardList::setWeekOffset(qint64 weekOffset)

@@ -7,6 +7,7 @@
 // dashboard of hundreds of accounts opens at once and keeps few live widgets. A new dashboard
 // replaces the rows but keeps the scroll position.
 
+#include "AccountMenuCard.h"
 #include "DashboardSnapshot.h"
 #include "Instant.h"
 
@@ -29,6 +30,8 @@ public:
 
     void setDashboard(const CodexDashboardSnapshot& dashboard, qint64 weekOffset,
                       std::function<void(qint64)> moveWeek);
+    // What each card shows beyond its account; applies from the next setDashboard().
+    void setCardExtras(std::function<AccountCardExtras(const CodexAccountSnapshot&)> extras);
     // Shows another usage week without rebuilding the cards.
     void setWeekOffset(qint64 weekOffset);
 
@@ -54,5 +57,6 @@ private:
     CodexDashboardSnapshot m_dashboard;
     qint64 m_weekOffset = 0;
     std::function<void(qint64)> m_moveWeek;
+    std::function<AccountCardExtras(const CodexAccountSnapshot&)> m_cardExtras;
     bool m_checkQueued = false;
 };

@@ -8,6 +8,7 @@
 #include "Painting.h"
 #include "Palette.h"
 #include "RelativeTimeLabel.h"
+#include "ResetCreditAction.h"
 #include "ResetCreditList.h"
 #include "ShadowLayer.h"
 #include "SymbolLabel.h"
@@ -70,7 +71,7 @@ protected:
     }
 };
 
-QString creditCountText(qsizetype count)
+QString creditCountText(qint64 count)
 {
     QString text = QString::number(count) + QStringLiteral(" RESET CREDIT");
     if (count != 1)
@@ -117,7 +118,7 @@ QHBoxLayout* headerRow(const CodexAccountSnapshot& account, QWidget* card)
 
 QHBoxLayout* statusRow(const CodexLimitSnapshot& limits, const Clock& clock, QWidget* card)
 {
-    QLabel* credits = styledLabel(creditCountText(limits.resetCredits.size()),
+    QLabel* credits = styledLabel(creditCountText(limits.resetCreditTotal()),
                                   tracked(microFont(), 0.5), Palette::textSecondary(), card);
     credits->setObjectName(QStringLiteral("resetCreditCount"));
 
@@ -140,7 +141,7 @@ QHBoxLayout* statusRow(const CodexLimitSnapshot& limits, const Clock& clock, QWi
 } // namespace
 
 AccountMenuCard::AccountMenuCard(const CodexAccountSnapshot& account, const Clock& clock,
-                                 QWidget* parent)
+                                 QWidget* parent, const AccountCardExtras& extras)
     : CodexGlassCard(17, parent)
     , m_accountId(account.id)
 {
@@ -165,9 +166,16 @@ AccountMenuCard::AccountMenuCard(const CodexAccountSnapshot& account, const Cloc
     auto* metrics = new QHBoxLayout;
     metrics->setSpacing(18);
     for (const CodexLimitWindow& window : limits.windows.mid(0, 2))
-        metrics->addWidget(new MenuLimitMetric(window, clock, this), 1);
+        metrics->addWidget(
+            new MenuLimitMetric(window, clock, this,
+                                extras.runsOutAt ? extras.runsOutAt(window) : std::nullopt),
+            1);
     column->addLayout(metrics);
     column->addLayout(statusRow(limits, clock, this));
-    if (!limits.resetCredits.isEmpty())
-        column->addWidget(new ResetCreditList(limits.resetCredits, clock, this));
+    if (limits.resetCreditTotal() > 0)
+        column->addWidget(
+            new ResetCreditList(limits.resetCredits, limits.unlistedResetCredits(), clock, this));
+    if (limits.resetCreditTotal() > 0 && extras.useResetCredit)
+        column->addWidget(new ResetCreditAction(account.displayName(), extras.resetCreditUse,
+                                                extras.useResetCredit, this));
 }

@@ -4,12 +4,29 @@
 // fresh the limits are, and the credits' expiry queue. An account without limit windows shows
 // its error (or "No limit data") instead.
 //
+// With a way to spend reset credits, an account that holds any also gets a ResetCreditAction.
+//
 // Children: "accountTitle", "accountEmail", "planBadge", "accountWarning" (tooltip: the error),
-// MenuLimitMetric x 2, "resetCreditCount", "syncedAgo", ResetCreditList, "limitsUnavailable".
+// MenuLimitMetric x 2, "resetCreditCount", "syncedAgo", ResetCreditList, ResetCreditAction,
+// "limitsUnavailable".
 
 #include "CodexGlassCard.h"
 #include "DashboardSnapshot.h"
 #include "Instant.h"
+#include "ResetCreditUse.h"
+
+#include <functional>
+#include <optional>
+
+// What the card shows beyond the account record: the model's forecasts and the reset-credit
+// action.
+struct AccountCardExtras {
+    // When a window runs out at the recent pace.
+    std::function<std::optional<double>(const CodexLimitWindow&)> runsOutAt = {};
+    // Spends one credit; empty: no action is offered.
+    std::function<void()> useResetCredit = {};
+    ResetCreditUse resetCreditUse = {};
+};
 
 class AccountMenuCard : public CodexGlassCard {
     Q_OBJECT
@@ -18,7 +35,7 @@ public:
     static constexpr double kStaleSeconds = 30 * 60;
 
     AccountMenuCard(const CodexAccountSnapshot& account, const Clock& clock,
-                    QWidget* parent = nullptr);
+                    QWidget* parent = nullptr, const AccountCardExtras& extras = {});
 
     const QString& accountId() const { return m_accountId; }
 

@@ -4,6 +4,7 @@
 #include "FittingLabel.h"
 #include "Fonts.h"
 #include "LimitTone.h"
+#include "LocalizedText.h"
 #include "Palette.h"
 #include "RelativeTimeLabel.h"
 #include "TextStyle.h"
@@ -13,7 +14,7 @@
 #include <QVBoxLayout>
 
 MenuLimitMetric::MenuLimitMetric(const CodexLimitWindow& window, const Clock& clock,
-                                 QWidget* parent)
+                                 QWidget* parent, std::optional<double> runsOutAt)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("menuLimitMetric"));
@@ -52,5 +53,15 @@ MenuLimitMetric::MenuLimitMetric(const CodexLimitWindow& window, const Clock& cl
         resets->setFont(tracked(microFont(), 0.4));
         setTextColor(resets, Palette::textSecondary());
         column->addWidget(resets);
+    }
+    if (runsOutAt) {
+        auto* runsOut =
+            new FittingLabel(QStringLiteral("Runs out at %1 at this pace")
+                                 .arg(timeOfDayText(*runsOutAt, clock.now(), *currentCalendar())),
+                             0.8, this);
+        runsOut->setObjectName(QStringLiteral("limitRunsOut"));
+        runsOut->setFont(microFont());
+        setTextColor(runsOut, Palette::amber());
+        column->addWidget(runsOut);
     }
 }

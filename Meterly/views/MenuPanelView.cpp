@@ -40,6 +40,15 @@ MenuPanelView::MenuPanelView(AppModel& model, const Clock& clock, QWidget* paren
     connect(m_footer, &PanelFooter::accountsRequested, this, &MenuPanelView::accountsRequested);
     connect(m_footer, &PanelFooter::quitRequested, this, &MenuPanelView::quitRequested);
 
+    m_cards->setCardExtras([this](const CodexAccountSnapshot& account) {
+        const QString id = account.id;
+        return AccountCardExtras{
+            [this, id](const CodexLimitWindow& window) { return m_model.runsOutAt(id, window); },
+            [this, id] { m_model.useResetCredit(id); }, m_model.resetCreditUse(id)};
+    });
+    // Queued: the change may come from a click inside a card that the rebuild replaces.
+    connect(&m_model, &AppModel::resetCreditUseChanged, this, &MenuPanelView::showBody,
+            Qt::QueuedConnection);
     connect(&m_model, &AppModel::isRefreshingChanged, this, &MenuPanelView::showSyncState);
     connect(&m_model, &AppModel::dashboardChanged, this, [this] {
         showSyncState();

@@ -58,8 +58,8 @@ QWidget* creditRow(qsizetype index, const CodexResetCredit& credit, const icu::C
 
 } // namespace
 
-ResetCreditList::ResetCreditList(const QList<CodexResetCredit>& credits, const Clock& clock,
-                                 QWidget* parent)
+ResetCreditList::ResetCreditList(const QList<CodexResetCredit>& credits, qint64 unlistedCount,
+                                 const Clock& clock, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("resetCreditList"));
@@ -79,6 +79,12 @@ ResetCreditList::ResetCreditList(const QList<CodexResetCredit>& credits, const C
     const auto calendar = currentCalendar();
     for (qsizetype i = 0; i < credits.size(); ++i)
         column->addWidget(creditRow(i, credits.at(i), *calendar, clock, this));
+    if (unlistedCount > 0) {
+        QLabel* unlisted = styledLabel(QStringLiteral("Expiry dates unavailable"), captionFont(),
+                                       Palette::textSecondary(), this);
+        unlisted->setObjectName(QStringLiteral("creditsUnlisted"));
+        column->addWidget(unlisted);
+    }
 }
 
 void ResetCreditList::paintEvent(QPaintEvent*)

@@ -1,7 +1,8 @@
 #pragma once
 // An account's reset credits in expiry order: numbered rows 01, 02, … with each credit's expiry
 // date and a live relative time, amber when the credit expires within 72 hours (or has expired).
-// Each row ("creditRow") carries a tooltip with the full expiry date and time.
+// Each row ("creditRow") carries a tooltip with the full expiry date and time. Credits the server
+// counted without listing them follow as one line "Expiry dates unavailable" ("creditsUnlisted").
 //
 // Row children: "creditNumber", then "creditNoExpiry", or "creditDate" and "creditRelative".
 
@@ -16,8 +17,8 @@ public:
     // Credits expiring sooner than this are shown in amber.
     static constexpr double kSoonSeconds = 72 * 3600;
 
-    ResetCreditList(const QList<CodexResetCredit>& credits, const Clock& clock,
-                    QWidget* parent = nullptr);
+    ResetCreditList(const QList<CodexResetCredit>& credits, qint64 unlistedCount,
+                    const Clock& clock, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -23,6 +23,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -85,6 +86,7 @@ SettingsView::SettingsView(AppModel& model, const Clock& clock, QWidget* parent)
     sections->addWidget(codexSection());
     sections->addWidget(accountsSection());
     sections->addWidget(updatesSection());
+    sections->addWidget(alertsSection());
     sections->addWidget(widgetDataSection());
     sections->addStretch();
 
@@ -112,6 +114,7 @@ SettingsView::SettingsView(AppModel& model, const Clock& clock, QWidget* parent)
             &SettingsView::showLaunchAtLogin);
     connect(&m_model, &AppModel::showsRemainingInTrayIconChanged, this,
             &SettingsView::showTrayGauge);
+    connect(&m_model, &AppModel::alertSettingsChanged, this, &SettingsView::showAlerts);
     connect(&m_model, &AppModel::dashboardChanged, this, &SettingsView::showWidgetData);
     connect(&m_model, &AppModel::isRefreshingChanged, this, &SettingsView::showRefreshing);
     connect(&m_model, &AppModel::errorMessageChanged, this, &SettingsView::showError);
@@ -119,6 +122,7 @@ SettingsView::SettingsView(AppModel& model, const Clock& clock, QWidget* parent)
     showInterval();
     showLaunchAtLogin();
     showTrayGauge();
+    showAlerts();
     showWidgetData();
     showRefreshing();
     showError();
@@ -211,6 +215,57 @@ QWidget* SettingsView::updatesSection()
     return section;
 }
 
+QWidget* SettingsView::alertsSection()
+{
+    auto* section = new FormSection(QStringLiteral("Alerts"), this);
+    const auto addSwitch = [&](const QString& text, const char* name, bool AlertSettings::*field) {
+        auto* box = new QCheckBox(text, section);
+        box->setObjectName(QLatin1String(name));
+        connect(box, &QCheckBox::clicked, this, [this, field](bool on) {
+            AlertSettings settings = m_model.alertSettings();
+            settings.*field = on;
+            m_model.setAlertSettings(settings);
+        });
+        section->addRow(box);
+        return box;
+    };
+    m_alertLowRemaining = addSwitch(QStringLiteral("When a limit runs low"),
+                                    "alertLowRemainingSwitch", &AlertSettings::lowRemaining);
+    m_alertRunsOut = addSwitch(QStringLiteral("When a limit will run out before it resets"),
+                               "alertRunsOutSwitch", &AlertSettings::runsOut);
+    m_alertCreditExpiry = addSwitch(QStringLiteral("When a reset credit is about to expire"),
+                                    "alertCreditExpirySwitch", &AlertSettings::creditExpiry);
+    m_alertWindowReset = addSwitch(QStringLiteral("When a limit that ran low has reset"),
+                                   "alertWindowResetSwitch", &AlertSettings::windowReset);
+
+    const auto addPercent = [&](const char* name, const QString& accessibleName,
+                                qint64 AlertSettings::*field) {
+        auto* box = new QSpinBox(section);
+        box->setObjectName(QLatin1String(name));
+        box->setAccessibleName(accessibleName);
+        box->setRange(1, 99);
+        box->setSuffix(QStringLiteral("% left"));
+        connect(box, &QSpinBox::valueChanged, this, [this, field](int value) {
+            AlertSettings settings = m_model.alertSettings();
+            if (settings.*field == value)
+                return;
+            settings.*field = value;
+            m_model.setAlertSettings(settings);
+        });
+        return box;
+    };
+    m_alertWarning = addPercent("alertWarningPercent", QStringLiteral("Warn at"),
+                                &AlertSettings::warningPercent);
+    m_alertCritical = addPercent("alertCriticalPercent", QStringLiteral("Warn again at"),
+                                 &AlertSettings::criticalPercent);
+    auto* thresholds = new QFormLayout;
+    thresholds->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    thresholds->addRow(QStringLiteral("Warn at"), m_alertWarning);
+    thresholds->addRow(QStringLiteral("Warn again at"), m_alertCritical);
+    section->addRow(thresholds);
+    return section;
+}
+
 QWidget* SettingsView::widgetDataSection()
 {
     auto* section = new FormSection(QString(), this);
@@ -261,6 +316,17 @@ void SettingsView::showLaunchAtLogin()
 void SettingsView::showTrayGauge()
 {
     m_trayGauge->setChecked(m_model.showsRemainingInTrayIcon());
+}
+
+void SettingsView::showAlerts()
+{
+    const AlertSettings& settings = m_model.alertSettings();
+    m_alertLowRemaining->setChecked(settings.lowRemaining);
+    m_alertRunsOut->setChecked(settings.runsOut);
+    m_alertCreditExpiry->setChecked(settings.creditExpiry);
+    m_alertWindowReset->setChecked(settings.windowReset);
+    m_alertWarning->setValue(int(settings.warningPercent));
+    m_alertCritical->setValue(int(settings.criticalPercent));
 }
 
 void SettingsView::showWidgetData()

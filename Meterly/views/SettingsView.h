@@ -1,10 +1,13 @@
 #pragma once
 // The settings window, 680 × 500: the Codex executable, the account folders, the refresh
-// interval and launch at login, and the widget data's age with "Refresh Now". Every control shows
-// a model property or calls a model operation; errors appear at the bottom as the model's error.
+// interval and launch at login, the desktop alerts, and the widget data's age with "Refresh Now".
+// Every control shows a model property or calls a model operation; errors appear at the bottom as
+// the model's error.
 //
 // Children: "executablePathField", "findAutomaticallyButton", AccountProfileRows,
 // "addAccountFolderButton", "refreshIntervalPicker", "launchAtLoginSwitch", "widgetDataStatus",
+// "alertLowRemainingSwitch", "alertRunsOutSwitch", "alertCreditExpirySwitch",
+// "alertWindowResetSwitch", "alertWarningPercent", "alertCriticalPercent",
 // "refreshNowButton", "refreshSpinner", "settingsError".
 
 #include "Instant.h"
@@ -17,6 +20,7 @@ class QComboBox;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QVBoxLayout;
 
 class SettingsView : public QWidget {
@@ -31,6 +35,7 @@ private:
     QWidget* codexSection();
     QWidget* accountsSection();
     QWidget* updatesSection();
+    QWidget* alertsSection();
     QWidget* widgetDataSection();
     void addAccountFolder();
 
@@ -38,6 +43,7 @@ private:
     void showInterval();
     void showLaunchAtLogin();
     void showTrayGauge();
+    void showAlerts();
     void showWidgetData();
     void showRefreshing();
     void showError();
@@ -48,6 +54,12 @@ private:
     QComboBox* m_interval = nullptr;
     QCheckBox* m_launchAtLogin = nullptr;
     QCheckBox* m_trayGauge = nullptr;
+    QCheckBox* m_alertLowRemaining = nullptr;
+    QCheckBox* m_alertRunsOut = nullptr;
+    QCheckBox* m_alertCreditExpiry = nullptr;
+    QCheckBox* m_alertWindowReset = nullptr;
+    QSpinBox* m_alertWarning = nullptr;
+    QSpinBox* m_alertCritical = nullptr;
     QHBoxLayout* m_widgetDataRow = nullptr;
     QWidget* m_widgetDataStatus = nullptr;
     QPushButton* m_refreshNow = nullptr;

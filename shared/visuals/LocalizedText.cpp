@@ -1,5 +1,6 @@
 #include "LocalizedText.h"
 
+#include "CodexUsageWeek.h"
 #include "IcuText.h"
 #include "Instant.h"
 
@@ -72,16 +73,19 @@ icu::DateFormat* styledFormat(const icu::Locale& locale, icu::DateFormat::EStyle
     });
 }
 
-icu::DateFormat* monthDayFormat(const icu::Locale& locale)
+// The locale's pattern for a skeleton such as "MMMd".
+icu::DateFormat* skeletonFormat(const icu::Locale& locale, const char16_t* skeleton)
 {
     thread_local FormatterCache<icu::DateFormat> cache;
-    return cached(cache, locale.getName(), [&]() -> std::unique_ptr<icu::DateFormat> {
+    const std::string key =
+        std::string(locale.getName()) + '/' + QString::fromUtf16(skeleton).toStdString();
+    return cached(cache, key, [&]() -> std::unique_ptr<icu::DateFormat> {
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::DateTimePatternGenerator> generator(
             icu::DateTimePatternGenerator::createInstance(locale, status));
         if (U_FAILURE(status))
             return nullptr;
-        const icu::UnicodeString pattern = generator->getBestPattern(u"MMMd", status);
+        const icu::UnicodeString pattern = generator->getBestPattern(skeleton, status);
         auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
         return U_SUCCESS(status) ? std::move(format) : nullptr;
     });
@@ -213,5 +217,14 @@ QString completeDateTimeText(double instant, const icu::Calendar& calendar,
 
 QString shortMonthDayText(double instant, const icu::Calendar& calendar, const icu::Locale& locale)
 {
-    return formatDate(monthDayFormat(locale), instant, calendar);
+    return formatDate(skeletonFormat(locale, u"MMMd"), instant, calendar);
+}
+
+QString timeOfDayText(double instant, double now, const icu::Calendar& calendar,
+                      const icu::Locale& locale)
+{
+    if (isSameDay(instant, now, calendar))
+        return formatDate(styledFormat(locale, icu::DateFormat::kNone, icu::DateFormat::kShort),
+                          instant, calendar);
+    return formatDate(skeletonFormat(locale, u"EEEjmm"), instant, calendar);
 }

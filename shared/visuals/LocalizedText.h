@@ -29,6 +29,10 @@ QString completeDateText(double instant, const icu::Calendar& calendar,
 // "Monday, April 6, 2026 at 3:04 PM"
 QString completeDateTimeText(double instant, const icu::Calendar& calendar,
                              const icu::Locale& locale = timeLocale());
+// "3:40 PM" (the locale's short time), or "Thu 3:40 PM" when the instant is on another day than
+// `now`.
+QString timeOfDayText(double instant, double now, const icu::Calendar& calendar,
+                      const icu::Locale& locale = timeLocale());
 // "Jun 3" (the locale's pattern for the skeleton "MMMd")
 QString shortMonthDayText(double instant, const icu::Calendar& calendar,
                           const icu::Locale& locale = timeLocale());

@@ -88,8 +88,10 @@ TEST_F(ClientAccountRead, ReadsAccountAndLimitsPastNotificationsAndLinesForNobod
               (QList<CodexLimitWindow>{
                   {"codex-300", "5-hour", 42, instantFromUnixSeconds(1800000000), 300},
                   {"codex-10080", "Weekly", 7, std::nullopt, 10080}}));
-    EXPECT_EQ(limits.resetCredits, (QList<CodexResetCredit>{{"reset-4102444800-0", "Full reset",
-                                                             instantFromUnixSeconds(4102444800)}}));
+    EXPECT_EQ(limits.resetCredits,
+              (QList<CodexResetCredit>{
+                  {"reset-4102444800-0", "Full reset", instantFromUnixSeconds(4102444800), "c1"}}));
+    EXPECT_EQ(limits.resetCreditCount, 1);
 
     const QList<FakeRun> recorded = runs();
     ASSERT_EQ(recorded.size(), 1);

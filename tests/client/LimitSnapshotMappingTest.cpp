@@ -141,15 +141,28 @@ TEST(ClientLimitMapping, ResetCreditsAreAvailableUnexpiredAndSorted)
          credit("m", "available", std::nullopt, "Bonus"), credit("now", "available", kNowUnix),
          credit("soon", "available", kNowUnix + 100, QString())}};
     const QList<CodexResetCredit> expected{
-        {"reset-1800000100-0", "Full reset", kNow + 100},
-        {"reset-1800000200-1", "Full reset", kNow + 200},
-        {"reset-0-2", "Bonus", std::nullopt},
-        {"reset-0-3", "Full reset", std::nullopt},
+        {"reset-1800000100-0", "Full reset", kNow + 100, "soon"},
+        {"reset-1800000200-1", "Full reset", kNow + 200, "late"},
+        {"reset-0-2", "Bonus", std::nullopt, "m"},
+        {"reset-0-3", "Full reset", std::nullopt, "z"},
     };
     EXPECT_EQ(makeLimitSnapshot(result, kNow).resetCredits, expected);
 
     result.rateLimitResetCredits.reset();
     EXPECT_TRUE(makeLimitSnapshot(result, kNow).resetCredits.isEmpty());
+}
+
+TEST(ClientLimitMapping, KeepsTheReportedCreditCountEvenWithoutTheList)
+{
+    RateLimitResult result = single(window(1, 60));
+    EXPECT_FALSE(makeLimitSnapshot(result, kNow).resetCreditCount);
+
+    // The server sends a count without details when its own lookup of them failed.
+    result.rateLimitResetCredits = ResetCreditSummary{2, {}};
+    const CodexLimitSnapshot limits = makeLimitSnapshot(result, kNow);
+    EXPECT_EQ(limits.resetCreditCount, 2);
+    EXPECT_TRUE(limits.resetCredits.isEmpty());
+    EXPECT_EQ(limits.resetCreditTotal(), 2);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "SnapshotJson.h"
 #include "SnapshotSamples.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -134,4 +135,39 @@ TEST(SnapshotJson, ProfilesRoundTripAndLeaveOutAnAbsentFolder)
     EXPECT_EQ(decodeProfiles(bytes).value(), profiles);
     EXPECT_FALSE(decodeProfiles(R"({"id":"x"})").hasValue());
     EXPECT_FALSE(decodeProfiles(R"([{"id":"x"}])").hasValue());
+}
+
+TEST(SnapshotJson, ResetCreditCountAndCreditIdsAreOptionalAdditions)
+{
+    // Stored before the server's count and credit ids were kept: the count is the listed credits.
+    const QByteArray before =
+        R"({"fetchedAt":1,"windows":[],"resetCredits":[{"id":"reset-0-0","title":"Full reset"}]})";
+    const auto old = decodeLimitSnapshot(before);
+    ASSERT_TRUE(old.hasValue()) << qPrintable(old.error());
+    EXPECT_FALSE(old->resetCreditCount);
+    EXPECT_FALSE(old->resetCredits.at(0).creditId);
+    EXPECT_EQ(old->resetCreditTotal(), 1);
+
+    // Written with them: the same members as before plus two, which a reader that does not know
+    // them skips like any unknown member.
+    CodexLimitSnapshot counted = old.value();
+    counted.resetCreditCount = 3;
+    counted.resetCredits[0].creditId = QStringLiteral("rc_1");
+    QJsonObject written = toJson(counted);
+    EXPECT_EQ(written.take(QLatin1String("resetCreditCount")).toInteger(), 3);
+    QJsonArray credits = written.value(QLatin1String("resetCredits")).toArray();
+    QJsonObject credit = credits.at(0).toObject();
+    EXPECT_EQ(credit.take(QLatin1String("creditId")).toString(), "rc_1");
+    credits[0] = credit;
+    written.insert(QLatin1String("resetCredits"), credits);
+    EXPECT_EQ(written, toJson(old.value()));
+
+    const QByteArray bytes = QJsonDocument(toJson(counted)).toJson(QJsonDocument::Compact);
+    QByteArray unknownToTheReader = bytes;
+    unknownToTheReader.replace("\"resetCreditCount\"", "\"laterMember\"")
+        .replace("\"creditId\"", "\"laterCreditMember\"");
+    EXPECT_EQ(decodeLimitSnapshot(unknownToTheReader).value(), old.value());
+    EXPECT_EQ(decodeLimitSnapshot(bytes).value(), counted);
+    EXPECT_EQ(counted.resetCreditTotal(), 3);
+    EXPECT_EQ(counted.unlistedResetCredits(), 2);
 }

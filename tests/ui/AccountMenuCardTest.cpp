@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QTextDocument>
+#include <QPushButton>
 
 namespace {
 
@@ -166,6 +167,97 @@ TEST_F(UiAccountCard, CountsCreditsWithoutAQueueWhenThereAreNone)
 
     account.limits->resetCredits.append({"only", "Full reset", std::nullopt});
     EXPECT_EQ(textOf(&showCard(account), "resetCreditCount"), "1 RESET CREDIT");
+}
+
+TEST_F(UiAccountCard, CountsCreditsTheServerReportedAndSaysTheirExpiryIsUnknown)
+{
+    CodexAccountSnapshot account = accountWithWindows("Work", {limitWindow("5-hour", 20)});
+    account.limits->resetCreditCount = 2;
+    AccountMenuCard& countOnly = showCard(account);
+    EXPECT_EQ(textOf(&countOnly, "resetCreditCount"), "2 RESET CREDITS");
+    EXPECT_TRUE(countOnly.findChildren<QWidget*>("creditRow").isEmpty());
+    EXPECT_EQ(textOf(&countOnly, "creditsUnlisted"), "Expiry dates unavailable");
+
+    account.limits->resetCreditCount = 3;
+    account.limits->resetCredits.append({"known", "Full reset", kNow + 4 * kDay});
+    AccountMenuCard& partly = showCard(account);
+    EXPECT_EQ(textOf(&partly, "resetCreditCount"), "3 RESET CREDITS");
+    EXPECT_EQ(partly.findChildren<QWidget*>("creditRow").size(), 1);
+    EXPECT_EQ(textOf(&partly, "creditsUnlisted"), "Expiry dates unavailable");
+
+    // A count below the listed credits never hides one.
+    account.limits->resetCreditCount = 0;
+    AccountMenuCard& listed = showCard(account);
+    EXPECT_EQ(textOf(&listed, "resetCreditCount"), "1 RESET CREDIT");
+    EXPECT_FALSE(listed.findChild<QWidget*>("creditsUnlisted"));
+}
+
+TEST_F(UiAccountCard, SaysInAmberWhenAWindowRunsOutAtThisPace)
+{
+    const CodexAccountSnapshot account = accountWithWindows(
+        "Work", {limitWindow("5-hour", 60, kNow + 4 * 3600), limitWindow("Weekly", 10)});
+    const QList<std::pair<double, QString>> cases{
+        {kNow + 40 * kMinute, "Runs out at 3:40 PM at this pace"},
+        {kNow + 10 * 3600, "Runs out at Thu 1:00 AM at this pace"}};
+    for (const auto& [runsOut, text] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        AccountCardExtras extras;
+        extras.runsOutAt = [runsOut](const CodexLimitWindow& window) -> std::optional<double> {
+            return window.title == "5-hour" ? std::optional(runsOut) : std::nullopt;
+        };
+        m_card = std::make_unique<AccountMenuCard>(account, m_clock, nullptr, extras);
+        const auto metrics = m_card->findChildren<MenuLimitMetric*>();
+        ASSERT_EQ(metrics.size(), 2);
+        EXPECT_EQ(textOf(metrics.at(0), "limitRunsOut").replace(QChar(0x202F), ' '), text);
+        EXPECT_EQ(textColorOf(metrics.at(0), "limitRunsOut"), Palette::amber());
+        EXPECT_FALSE(metrics.at(1)->findChild<QWidget*>("limitRunsOut"));
+        m_card->resize(358, m_card->sizeHint().height());
+        EXPECT_TRUE(looksDrawn(renderToPng(m_card.get(), "card-runs-out")));
+    }
+}
+
+TEST_F(UiAccountCard, UsesAResetCreditOnlyAfterConfirmation)
+{
+    CodexAccountSnapshot account = accountWithWindows("Work", {limitWindow("5-hour", 20)});
+    int used = 0;
+    AccountCardExtras extras;
+    extras.useResetCredit = [&used] { ++used; };
+    m_card = std::make_unique<AccountMenuCard>(account, m_clock, nullptr, extras);
+    EXPECT_FALSE(m_card->findChild<QWidget*>("useResetCreditButton")) << "offered without a credit";
+
+    account.limits->resetCreditCount = 1;
+    m_card = std::make_unique<AccountMenuCard>(account, m_clock, nullptr, extras);
+    m_card->show();
+    auto* use = m_card->findChild<QPushButton*>("useResetCreditButton");
+    ASSERT_TRUE(use);
+    EXPECT_EQ(use->text(), "Use Reset Credit…");
+    use->click();
+    EXPECT_EQ(textOf(m_card.get(), "resetCreditQuestion"),
+              "Use one reset credit for Work? Its eligible limit windows reset now. This cannot "
+              "be undone.");
+    EXPECT_TRUE(m_card->findChild<QWidget*>("resetCreditQuestion")->isVisible());
+    m_card->findChild<QPushButton*>("cancelResetCreditButton")->click();
+    EXPECT_EQ(used, 0);
+    EXPECT_TRUE(use->isVisible());
+
+    use->click();
+    m_card->resize(358, m_card->sizeHint().height());
+    EXPECT_TRUE(looksDrawn(renderToPng(m_card.get(), "card-reset-credit-question")));
+    auto* confirm = m_card->findChild<QPushButton*>("confirmResetCreditButton");
+    EXPECT_EQ(confirm->text(), "Use Reset Credit");
+    confirm->click();
+    EXPECT_EQ(used, 1);
+    EXPECT_FALSE(use->isEnabled());
+
+    extras.resetCreditUse = {false, "Codex did not respond within 10 seconds.", true};
+    m_card = std::make_unique<AccountMenuCard>(account, m_clock, nullptr, extras);
+    EXPECT_EQ(textOf(m_card.get(), "resetCreditMessage"),
+              "Codex did not respond within 10 seconds.");
+    EXPECT_EQ(textColorOf(m_card.get(), "resetCreditMessage"), Palette::amber());
+    EXPECT_TRUE(m_card->findChild<QPushButton*>("useResetCreditButton")->isEnabled());
+    extras.resetCreditUse = {true, std::nullopt, false};
+    m_card = std::make_unique<AccountMenuCard>(account, m_clock, nullptr, extras);
+    EXPECT_FALSE(m_card->findChild<QPushButton*>("useResetCreditButton")->isEnabled());
 }
 
 TEST_F(UiAccountCard, ExplainsMissingLimitsAndWarnsAboutAFailedRefresh)

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -254,6 +255,29 @@ TEST_F(UiSettings, ALongAccountNameShowsItsStart)
     // Also after the model changes the name while the field is not being edited.
     m_model->setProfiles({{"default", longName + " too", std::nullopt}, kWork});
     EXPECT_EQ(name->cursorPosition(), 0);
+}
+
+TEST_F(UiSettings, AlertsShowTheirDefaultsAndStoreChanges)
+{
+    SettingsView& view = showSettings();
+    const auto box = [&](const char* name) { return view.findChild<QCheckBox*>(name); };
+    EXPECT_TRUE(box("alertLowRemainingSwitch")->isChecked());
+    EXPECT_TRUE(box("alertRunsOutSwitch")->isChecked());
+    EXPECT_TRUE(box("alertCreditExpirySwitch")->isChecked());
+    EXPECT_FALSE(box("alertWindowResetSwitch")->isChecked());
+    auto* warning = view.findChild<QSpinBox*>("alertWarningPercent");
+    auto* critical = view.findChild<QSpinBox*>("alertCriticalPercent");
+    EXPECT_EQ(warning->value(), 25);
+    EXPECT_EQ(critical->value(), 10);
+
+    box("alertWindowResetSwitch")->click();
+    box("alertRunsOutSwitch")->click();
+    warning->setValue(30);
+    critical->setValue(5);
+
+    const AlertSettings expected{true, false, true, true, 30, 5};
+    EXPECT_EQ(m_model->alertSettings(), expected);
+    EXPECT_EQ(AppSettings::loadAlertSettings(), expected);
 }
 
 TEST_F(UiSettings, EditingThePathWritesItAndFindAutomaticallyReportsNoCodex)

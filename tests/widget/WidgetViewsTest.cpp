@@ -226,6 +226,21 @@ TEST_F(WidgetViews, SmallStatusAndBadgesCountResetCredits)
     EXPECT_EQ(texts.count(QStringLiteral("0 RESET")), 1);
 }
 
+TEST_F(WidgetViews, CountsCreditsTheServerReportedWithoutListingThem)
+{
+    CodexAccountSnapshot counted = withCredits(accountNamed(QStringLiteral("Counted")), 0);
+    counted.limits->resetCreditCount = 2;
+    QStringList texts = textsOf(WidgetFamily::Small, CodexDashboardSnapshot{kFixedNow, {counted}});
+    EXPECT_EQ(texts.mid(texts.size() - 1), QStringList{"2 CREDITS"});
+    texts = textsOf(WidgetFamily::Medium, CodexDashboardSnapshot{kFixedNow, {counted}});
+    EXPECT_TRUE(texts.contains(QStringLiteral("2 RESETS"))) << texts.join('|').toStdString();
+    const CodexAccountSnapshot other = withCredits(accountNamed(QStringLiteral("Other")), 1);
+    texts = textsOf(WidgetFamily::Medium, CodexDashboardSnapshot{kFixedNow, {counted, other}});
+    EXPECT_TRUE(texts.contains(QStringLiteral("2 RESET")));
+    texts = textsOf(WidgetFamily::Large, CodexDashboardSnapshot{kFixedNow, {counted, other}});
+    EXPECT_TRUE(texts.contains(QStringLiteral("2 CREDITS"))) << texts.join('|').toStdString();
+}
+
 TEST_F(WidgetViews, SingleMediumFlagsStaleLimitsAndHeaderShowsErrors)
 {
     CodexAccountSnapshot stale = withCredits(accountNamed(QStringLiteral("Stale")), 2);

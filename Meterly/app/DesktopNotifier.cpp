@@ -1,0 +1,133 @@
+#include "DesktopNotifier.h"
+
+#include "LocalizedText.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QVariantMap>
+
+namespace {
+
+constexpr uchar kNormalUrgency = 1;
+constexpr uchar kCriticalUrgency = 2;
+// The server's default time-out.
+constexpr int kServerExpiry = -1;
+
+QDBusConnection sessionBus()
+{
+    return QDBusConnection::sessionBus();
+}
+
+bool hasSessionBus()
+{
+    // Without an address, libdbus would try to autolaunch a bus of its own.
+    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") && sessionBus().isConnected();
+}
+
+QString resetText(double resetsAt, double now)
+{
+    const auto calendar = currentCalendar();
+    return timeOfDayText(resetsAt, now, *calendar) + QStringLiteral(" (") +
+           relativeTimeText(resetsAt, now) + QLatin1Char(')');
+}
+
+} // namespace
+
+DesktopNotifier::DesktopNotifier(const Clock& clock, QObject* parent)
+    : QObject(parent)
+    , m_clock(clock)
+{
+}
+
+QString DesktopNotifier::summaryText(const DesktopAlert& alert, double now)
+{
+    const QString separator = QStringLiteral(" \u00B7 ");
+    const QString window = alert.accountName + separator + alert.windowTitle;
+    switch (alert.kind) {
+    case DesktopAlert::Kind::lowRemaining:
+        return window + QStringLiteral(": %1% left").arg(alert.remainingPercent);
+    case DesktopAlert::Kind::runsOut:
+        return window + QStringLiteral(": runs out at ") +
+               timeOfDayText(alert.runsOutAt, now, *currentCalendar());
+    case DesktopAlert::Kind::creditExpiry:
+        return alert.accountName + separator + QStringLiteral("Reset credit expires ") +
+               relativeTimeText(alert.resetsAt, now);
+    case DesktopAlert::Kind::windowReset:
+        return window + QStringLiteral(" has reset: %1% left").arg(alert.remainingPercent);
+    }
+    Q_UNREACHABLE();
+}
+
+QString DesktopNotifier::bodyText(const DesktopAlert& alert, double now)
+{
+    switch (alert.kind) {
+    case DesktopAlert::Kind::lowRemaining:
+        return QStringLiteral("Resets ") + resetText(alert.resetsAt, now);
+    case DesktopAlert::Kind::runsOut:
+        return QStringLiteral("At this pace, before it resets ") + resetText(alert.resetsAt, now);
+    case DesktopAlert::Kind::creditExpiry:
+        return QStringLiteral("Expires ") +
+               completeDateTimeText(alert.resetsAt, *currentCalendar());
+    case DesktopAlert::Kind::windowReset:
+        return QStringLiteral("Resets next ") + resetText(alert.resetsAt, now);
+    }
+    Q_UNREACHABLE();
+}
+
+void DesktopNotifier::show(const QList<DesktopAlert>& alerts)
+{
+    if (alerts.isEmpty() || !hasSessionBus())
+        return;
+    if (!m_connected) {
+        m_connected = true;
+        sessionBus().connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                             SLOT(onActionInvoked(uint, QString)));
+        sessionBus().connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"),
+                             this, SLOT(onClosed(uint, uint)));
+    }
+    for (const DesktopAlert& alert : alerts)
+        notify(alert);
+}
+
+void DesktopNotifier::notify(const DesktopAlert& alert)
+{
+    const double now = m_clock.now();
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+    const QVariantMap hints{
+        {QStringLiteral("desktop-entry"), kDesktopEntry},
+        {QStringLiteral("urgency"),
+         QVariant::fromValue(alert.critical ? kCriticalUrgency : kNormalUrgency)}};
+    const QStringList actions{QStringLiteral("default"), QStringLiteral("Open Meterly"),
+                              kOpenAction, QStringLiteral("Open Meterly")};
+    call << QStringLiteral("Meterly") << m_idByKey.value(alert.replaceKey, 0u) << kDesktopEntry
+         << summaryText(alert, now) << bodyText(alert, now) << actions << hints << kServerExpiry;
+
+    auto* watcher = new QDBusPendingCallWatcher(sessionBus().asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, key = alert.replaceKey](QDBusPendingCallWatcher* finished) {
+                finished->deleteLater();
+                const QDBusPendingReply<uint> reply = *finished;
+                if (reply.isError()) {
+                    if (!std::exchange(m_failureLogged, true))
+                        qInfo("Desktop notifications are unavailable: %s",
+                              qPrintable(reply.error().message()));
+                    return;
+                }
+                m_idByKey.insert(key, reply.value());
+                m_ours.insert(reply.value());
+            });
+}
+
+void DesktopNotifier::onActionInvoked(uint id, const QString& action)
+{
+    if (m_ours.contains(id) && (action == QLatin1String("default") || action == kOpenAction))
+        Q_EMIT openRequested();
+}
+
+void DesktopNotifier::onClosed(uint id, uint)
+{
+    m_ours.remove(id);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Shows the model's alerts through the desktop's notification server (org.freedesktop.Notifications
+// on the session bus). Calls are asynchronous: nothing waits for the server, and without one
+// nothing is shown and the failure is logged once. A newer alert about the same window or credit
+// replaces the older one on screen; clicking an alert or its "Open Meterly" action asks for the
+// panel.
+
+#include "AlertPlan.h"
+#include "Instant.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+class DesktopNotifier : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString kService = QStringLiteral("org.freedesktop.Notifications");
+    static inline const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+    static inline const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+    static inline const QString kDesktopEntry = QStringLiteral("dev.meterly.Meterly");
+    static inline const QString kOpenAction = QStringLiteral("open");
+
+    explicit DesktopNotifier(const Clock& clock = Clock::system(), QObject* parent = nullptr);
+
+    void show(const QList<DesktopAlert>& alerts);
+
+    // The texts an alert is shown with.
+    static QString summaryText(const DesktopAlert& alert, double now);
+    static QString bodyText(const DesktopAlert& alert, double now);
+
+Q_SIGNALS:
+    void openRequested();
+
+private Q_SLOTS:
+    void onActionInvoked(uint id, const QString& action);
+    void onClosed(uint id, uint reason);
+
+private:
+    void notify(const DesktopAlert& alert);
+
+    const Clock& m_clock;
+    bool m_connected = false;
+    bool m_failureLogged = false;
+    // The server's id of the latest notification per replace key, and the ids that are ours.
+    QHash<QString, uint> m_idByKey;
+    QSet<uint> m_ours;
+};

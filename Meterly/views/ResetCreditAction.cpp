@@ -1,0 +1,72 @@
+#include "ResetCreditAction.h"
+
+#include "CodexTextButtonStyle.h"
+#include "Fonts.h"
+#include "Palette.h"
+#include "TextStyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ResetCreditAction::ResetCreditAction(const QString& accountName, const ResetCreditUse& use,
+                                     std::function<void()> useCredit, QWidget* parent)
+    : QWidget(parent)
+    , m_useCredit(std::move(useCredit))
+    , m_use(codexTextButton(QStringLiteral("Use Reset Credit\u2026"), this))
+    , m_question(new QWidget(this))
+{
+    setObjectName(QStringLiteral("resetCreditAction"));
+    m_use->setObjectName(QStringLiteral("useResetCreditButton"));
+    m_use->setEnabled(!use.running);
+    connect(m_use, &QPushButton::clicked, this, [this] { askFirst(true); });
+
+    QLabel* question = styledLabel(QStringLiteral("Use one reset credit for %1? Its eligible limit "
+                                                  "windows reset now. This cannot be undone.")
+                                       .arg(accountName),
+                                   captionFont(), Palette::textPrimary(), m_question);
+    question->setObjectName(QStringLiteral("resetCreditQuestion"));
+    question->setWordWrap(true);
+    QPushButton* confirm = codexTextButton(QStringLiteral("Use Reset Credit"), m_question);
+    confirm->setObjectName(QStringLiteral("confirmResetCreditButton"));
+    QPushButton* cancel = codexTextButton(QStringLiteral("Cancel"), m_question);
+    cancel->setObjectName(QStringLiteral("cancelResetCreditButton"));
+    connect(cancel, &QPushButton::clicked, this, [this] { askFirst(false); });
+    connect(confirm, &QPushButton::clicked, this, [this] {
+        askFirst(false);
+        m_use->setEnabled(false);
+        m_useCredit();
+    });
+
+    auto* answers = new QHBoxLayout;
+    answers->addStretch();
+    answers->addWidget(cancel);
+    answers->addWidget(confirm);
+    auto* asking = new QVBoxLayout(m_question);
+    asking->setContentsMargins(0, 0, 0, 0);
+    asking->setSpacing(4);
+    asking->addWidget(question);
+    asking->addLayout(answers);
+    m_question->hide();
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(m_use, 0, Qt::AlignLeft);
+    column->addWidget(m_question);
+    if (use.message) {
+        QLabel* message =
+            styledLabel(*use.message, captionFont(),
+                        use.failed ? Palette::amber() : Palette::textSecondary(), this);
+        message->setObjectName(QStringLiteral("resetCreditMessage"));
+        message->setWordWrap(true);
+        column->addWidget(message);
+    }
+}
+
+void ResetCreditAction::askFirst(bool asking)
+{
+    m_use->setVisible(!asking);
+    m_question->setVisible(asking);
+}

@@ -1,0 +1,188 @@
+// Desktop notifications against a stand-in notification server on the real session bus: which
+// alerts a refresh raises, that each is shown once (also across a restart), that a newer alert
+// about a window replaces the older one, that clicking opens the panel, and that a desktop
+// without a notification server costs nothing.
+
+#include "AppSettings.h"
+#include "DesktopNotifier.h"
+#include "FakeScenario.h"
+#include "NotificationStandIn.h"
+#include "UiTestSupport.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+namespace {
+
+constexpr double kHour = 3600;
+const QString kId = QStringLiteral("work");
+
+// ICU writes a narrow no-break space before AM and PM.
+QString plain(QString text)
+{
+    return text.replace(QChar(0x202F), QLatin1Char(' '));
+}
+
+CodexLimitWindow window(const QString& id, const QString& title, qint64 used, double resetsAt,
+                        qint64 minutes)
+{
+    return {id, title, used, resetsAt, minutes};
+}
+
+class DesktopAlerts : public UiTest {
+protected:
+    void SetUp() override
+    {
+        // A test process running beside this one may hold the name for a moment.
+        if (!waitUntil([this] { return m_standIn.serve(); }, std::chrono::seconds(10)))
+            GTEST_SKIP() << "No session bus to serve notifications on";
+        m_folder = QDir::homePath() + "/Work";
+        QDir().mkpath(m_folder);
+        seedProfiles({{kId, "Work", m_folder}});
+        seedCodexPath(fakeCodexPath());
+        failReads();
+    }
+
+    // Every read of the account fails, so a refresh keeps the seeded limits.
+    void failReads()
+    {
+        writeScenarioForHome(
+            m_folder,
+            {{"replies", QJsonObject{{"account/rateLimits/read", fake::errorMessage("offline")}}}});
+    }
+
+    // The model and the notifier wired as the app wires them.
+    void start()
+    {
+        makeModel();
+        m_notifier = std::make_unique<DesktopNotifier>(m_clock);
+        QObject::connect(m_model.get(), &AppModel::alertsDue, m_notifier.get(),
+                         &DesktopNotifier::show);
+    }
+
+    // Refreshes and gives the server time to receive what was sent.
+    QList<ReceivedNotification> refreshAndCollect()
+    {
+        const qsizetype before = m_standIn.received().size();
+        m_model->refresh();
+        EXPECT_TRUE(waitForRefresh());
+        waitUntil([] { return false; }, std::chrono::milliseconds(300));
+        return m_standIn.received().mid(before);
+    }
+
+    NotificationStandIn m_standIn;
+    std::unique_ptr<DesktopNotifier> m_notifier;
+    QString m_folder;
+};
+
+TEST_F(DesktopAlerts, EachKindIsShownOnceAlsoAfterARestart)
+{
+    CodexAccountSnapshot work = accountWithWindows(kId, {});
+    work.name = "Work";
+    work.limits->windows = {window("codex-300", "5-hour", 92, kNow + kHour, 300),
+                            window("codex-10080", "Weekly", 55, kNow + 24 * kHour, 10080)};
+    work.limits->resetCredits = {{"reset-1-0", "Full reset", kNow + 48 * kHour, "rc_1"}};
+    seedDashboard({kNow, {work}});
+    // The weekly window went from 50 to 55 % in the last quarter hour: it runs out in two hours.
+    PaceReadings readings;
+    CodexAccountSnapshot earlier = work;
+    earlier.limits->windows[1].usedPercent = 50;
+    readings.record({kNow - 1800, {earlier}}, kNow - 1800);
+    readings.record({kNow - 900, {work}}, kNow - 900);
+    AppSettings::savePaceReadings(readings);
+    start();
+
+    const QList<ReceivedNotification> shown = refreshAndCollect();
+
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown.at(0).summary, "Work \u00B7 5-hour: 8% left");
+    EXPECT_EQ(plain(shown.at(0).body), "Resets 4:00 PM (in 1 hr.)");
+    EXPECT_EQ(shown.at(0).hints.value("urgency").toInt(), 2);
+    EXPECT_EQ(plain(shown.at(1).summary), "Work \u00B7 Weekly: runs out at 5:00 PM");
+    EXPECT_EQ(shown.at(1).hints.value("urgency").toInt(), 1);
+    EXPECT_EQ(shown.at(2).summary, "Work \u00B7 Reset credit expires in 2 days");
+    EXPECT_EQ(plain(shown.at(2).body), "Expires Friday, April 10, 2026 at 3:00 PM");
+    for (const ReceivedNotification& n : shown) {
+        EXPECT_EQ(n.appName, "Meterly");
+        EXPECT_EQ(n.appIcon, "dev.meterly.Meterly");
+        EXPECT_EQ(n.replacesId, 0u);
+        EXPECT_EQ(n.hints.value("desktop-entry").toString(), "dev.meterly.Meterly");
+        EXPECT_EQ(n.actions, QStringList({"default", "Open Meterly", "open", "Open Meterly"}));
+    }
+
+    EXPECT_TRUE(refreshAndCollect().isEmpty());
+    start();
+    EXPECT_TRUE(refreshAndCollect().isEmpty());
+}
+
+TEST_F(DesktopAlerts, ANewerAlertReplacesTheOlderOneOfItsWindow)
+{
+    CodexAccountSnapshot work = accountWithWindows(kId, {});
+    work.name = "Work";
+    work.limits->windows = {window("codex-300", "5-hour", 80, kNow + 600, 300)};
+    seedDashboard({kNow, {work}});
+    start();
+    AlertSettings settings = m_model->alertSettings();
+    settings.windowReset = true;
+    m_model->setAlertSettings(settings);
+
+    const QList<ReceivedNotification> low = refreshAndCollect();
+    ASSERT_EQ(low.size(), 1);
+    EXPECT_EQ(low.at(0).summary, "Work \u00B7 5-hour: 20% left");
+
+    // The period ends; the next read shows the window's new period.
+    m_clock.advance(700);
+    writeScenarioForHome(m_folder, {{"replies", signedInReplies("a@example.com", 3)}});
+    const QList<ReceivedNotification> reset = refreshAndCollect();
+    ASSERT_EQ(reset.size(), 1);
+    EXPECT_EQ(reset.at(0).summary, "Work \u00B7 5-hour has reset: 97% left");
+    EXPECT_EQ(reset.at(0).replacesId, low.at(0).id);
+}
+
+TEST_F(DesktopAlerts, ClickingAnAlertOrItsActionAsksForThePanel)
+{
+    DesktopNotifier notifier(m_clock);
+    QSignalSpy open(&notifier, &DesktopNotifier::openRequested);
+    DesktopAlert alert;
+    alert.replaceKey = "work/5-hour";
+    alert.accountName = "Work";
+    alert.windowTitle = "5-hour";
+    alert.resetsAt = kNow + kHour;
+    notifier.show({alert});
+    ASSERT_TRUE(waitUntil([&] { return !m_standIn.received().isEmpty(); }));
+    const uint id = m_standIn.received().constFirst().id;
+
+    m_standIn.invokeAction(id, "default");
+    ASSERT_TRUE(waitUntil([&] { return open.count() == 1; }));
+    m_standIn.invokeAction(id, "open");
+    ASSERT_TRUE(waitUntil([&] { return open.count() == 2; }));
+    // Another program's notification is not ours to answer.
+    m_standIn.invokeAction(id + 100, "default");
+    waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(open.count(), 2);
+}
+
+class DesktopAlertsWithoutServer : public UiTest {};
+
+QStringList g_messages;
+
+TEST_F(DesktopAlertsWithoutServer, NothingIsShownNothingWaitsAndOneLineIsLogged)
+{
+    g_messages.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+            g_messages.append(message);
+        });
+    DesktopNotifier notifier(m_clock);
+    DesktopAlert alert;
+    alert.accountName = "Work";
+    for (int i = 0; i < 3; ++i) {
+        alert.replaceKey = QString::number(i);
+        notifier.show({alert});
+    }
+    waitUntil([] { return false; }, std::chrono::milliseconds(500));
+    qInstallMessageHandler(previous);
+    EXPECT_LE(g_messages.size(), 1) << g_messages.join('\n').toStdString();
+}
+
+} // namespace
