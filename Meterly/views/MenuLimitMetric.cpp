@@ -4,8 +4,10 @@
 #include "FittingLabel.h"
 #include "Fonts.h"
 #include "LimitTone.h"
+#include "LocalizedText.h"
 #include "Palette.h"
 #include "RelativeTimeLabel.h"
+#include "SpokenElement.h"
 #include "TextStyle.h"
 
 #include <QHBoxLayout>
@@ -53,4 +55,13 @@ MenuLimitMetric::MenuLimitMetric(const CodexLimitWindow& window, const Clock& cl
         setTextColor(resets, Palette::textSecondary());
         column->addWidget(resets);
     }
+
+    presentAsSpokenElement(
+        this, [title = window.title, remaining, resetsAt = window.resetsAt, &clock] {
+            QString text = title + QStringLiteral(", ") + QString::number(remaining) +
+                           QStringLiteral(" percent remaining");
+            if (resetsAt)
+                text += QStringLiteral(", resets ") + relativeTimeText(*resetsAt, clock.now());
+            return text;
+        });
 }

@@ -3,6 +3,8 @@
 // limitTone(), a track filled to that percentage, and a live "RESETS in 2 hr." when the window
 // has a reset time.
 //
+// A screen reader hears it as one element, e.g. "5-hour, 62 percent remaining, resets in 2 hr.".
+//
 // Children: "limitTitle", "limitPercent" (e.g. "25%"), "limitResets" (absent without a reset).
 
 #include "DashboardSnapshot.h"
