@@ -98,7 +98,10 @@ void MenuUsageWeekNavigator::setWeek(const CodexDashboardSnapshot& dashboard, qi
     m_range->setAccessibleName(QStringLiteral("Usage week ") + range);
     const bool previousEnabled = oldestWeekOffset(dashboard, *calendar, now) < weekOffset;
     const bool nextEnabled = weekOffset < 0;
-    // Paging to the last week disables the button that did it; the focus stays in the navigator.
+    // Paging to the last week disables the button that did it; the focus stays in the navigator,
+    // on the other button, which must be on before it can take the focus.
+    m_previous->setEnabled(m_previous->isEnabled() || previousEnabled);
+    m_next->setEnabled(m_next->isEnabled() || nextEnabled);
     if (m_previous->hasFocus() && !previousEnabled && nextEnabled)
         m_next->setFocus(Qt::OtherFocusReason);
     else if (m_next->hasFocus() && !nextEnabled && previousEnabled)

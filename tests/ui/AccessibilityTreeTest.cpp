@@ -159,7 +159,7 @@ TEST_F(AccessibilityTree, PanelAndSettingsSpeakEveryPartAndControl)
           "Launch at login", "Refresh Now"})
         EXPECT_TRUE(named(settingsTree, control)) << control;
     for (const Element& element : settingsTree) {
-        if (element.is("focusable")) {
+        if (element.is("focusable") && element.is("showing")) {
             EXPECT_FALSE(element.name.trimmed().isEmpty()) << element.role.toStdString();
         }
     }

@@ -21,7 +21,8 @@ bus_is_up() {
 
 launcher_pid=
 if ! bus_is_up; then
-    "$launcher" --launch-immediately &
+    # Its bus and registry must not hold the test's output open after it ends.
+    "$launcher" --launch-immediately >/dev/null 2>&1 </dev/null &
     launcher_pid=$!
     trap 'kill "$launcher_pid" 2>/dev/null || true' EXIT
     for _ in $(seq 50); do
