@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Meterly needs that are missing: the build set, and with
-# --test also what the test suite runs (Xvfb, a session bus, fonts). Safe to run again.
+# --test also what the test suite runs (Xvfb, a session bus, fonts, the accessibility bus and an
+# AT-SPI client). Safe to run again.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev libicu-dev
           libxcb1-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core fonts-quicksand)
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(xvfb xauth dbus dbus-bin dbus-daemon clang-14 libclang-rt-14-dev dpkg-dev file
-               desktop-file-utils appstream clang-format-14)
+               desktop-file-utils appstream clang-format-14 at-spi2-core python3-pyatspi)
 fi
 
 missing=()

@@ -1,5 +1,6 @@
 #include "PanelWindow.h"
 
+#include "KeyboardNavigation.h"
 #include "PopupPlacement.h"
 
 #include <QEvent>
@@ -65,23 +66,27 @@ void PanelWindow::showBeside(const QRect& anchor)
         screen = QGuiApplication::primaryScreen();
     if (screen)
         m_panel->move(popupPosition(m_panel->size(), anchor, screen->availableGeometry()));
-    m_panel->show();
-    m_panel->raise();
-    m_panel->activateWindow();
+    present();
 }
 
 void PanelWindow::showAsWindow()
 {
-    if (m_panel->isVisible() && m_mode == Mode::Window) {
-        m_panel->raise();
-        m_panel->activateWindow();
-        return;
+    if (!m_panel->isVisible() || m_mode != Mode::Window) {
+        setMode(Mode::Window);
+        fitToContent();
     }
-    setMode(Mode::Window);
-    fitToContent();
+    present();
+}
+
+void PanelWindow::present()
+{
     m_panel->show();
     m_panel->raise();
     m_panel->activateWindow();
+    // Keyboard users start inside the panel, on its first control, and see where they are.
+    QWidget* focused = m_panel->focusWidget();
+    if (!focused || !focused->isVisible() || !focused->isEnabled())
+        focusNextControlInReadingOrder(m_panel, true);
 }
 
 void PanelWindow::hide()
@@ -91,8 +96,8 @@ void PanelWindow::hide()
 
 bool PanelWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_panel && m_mode == Mode::Popup && m_panel->isVisible()) {
-        if (event->type() == QEvent::WindowDeactivate) {
+    if (watched == m_panel && m_panel->isVisible()) {
+        if (event->type() == QEvent::WindowDeactivate && m_mode == Mode::Popup) {
             m_sinceFocusLost.start();
             hide();
         } else if (event->type() == QEvent::KeyPress &&

@@ -1,6 +1,7 @@
 #pragma once
 // Puts the panel on screen: as a frameless popup beside the tray icon that closes when it loses
-// the focus (or on Escape), or, on a desktop without a tray, as an ordinary window.
+// the focus, or, on a desktop without a tray, as an ordinary window. Escape closes either; each
+// opens with the keyboard focus on its first control.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -28,6 +29,7 @@ protected:
 
 private:
     void setMode(Mode mode);
+    void present();
     void fitToContent();
 
     QWidget* m_panel;

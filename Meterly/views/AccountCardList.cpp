@@ -49,6 +49,11 @@ AccountCardList::AccountCardList(const Clock& clock, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
+    // The keyboard scrolls the list only when there is something to scroll to.
+    setFocusPolicy(Qt::NoFocus);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        setFocusPolicy(maximum > 0 ? Qt::StrongFocus : Qt::NoFocus);
+    });
 
     m_content->setObjectName(QStringLiteral("accountCardListContent"));
     m_column->setContentsMargins(0, 2, 0, 2);

@@ -5,7 +5,8 @@
 //
 // Cards are built only near the visible part of the list and let go again far from it, so a
 // dashboard of hundreds of accounts opens at once and keeps few live widgets. A new dashboard
-// replaces the rows but keeps the scroll position.
+// replaces the rows but keeps the scroll position. The list takes the keyboard focus (arrows and
+// Page Up/Down scroll it) only while it is taller than shown.
 
 #include "AccountMenuCard.h"
 #include "DashboardSnapshot.h"

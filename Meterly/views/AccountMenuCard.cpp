@@ -146,6 +146,7 @@ AccountMenuCard::AccountMenuCard(const CodexAccountSnapshot& account, const Cloc
     , m_accountId(account.id)
 {
     setObjectName(QStringLiteral("accountMenuCard"));
+    setAccessibleName(account.displayName());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(13);

@@ -7,6 +7,7 @@
 #include "LocalizedText.h"
 #include "Palette.h"
 #include "RelativeTimeLabel.h"
+#include "SpokenElement.h"
 #include "TextStyle.h"
 
 #include <QHBoxLayout>
@@ -64,4 +65,13 @@ MenuLimitMetric::MenuLimitMetric(const CodexLimitWindow& window, const Clock& cl
         setTextColor(runsOut, Palette::amber());
         column->addWidget(runsOut);
     }
+
+    presentAsSpokenElement(
+        this, [title = window.title, remaining, resetsAt = window.resetsAt, &clock] {
+            QString text = title + QStringLiteral(", ") + QString::number(remaining) +
+                           QStringLiteral(" percent remaining");
+            if (resetsAt)
+                text += QStringLiteral(", resets ") + relativeTimeText(*resetsAt, clock.now());
+            return text;
+        });
 }

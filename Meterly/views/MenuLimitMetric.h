@@ -4,6 +4,8 @@
 // has a reset time. When the window runs out before its reset at the recent pace, an amber
 // "Runs out at 15:40 at this pace" follows.
 //
+// A screen reader hears it as one element, e.g. "5-hour, 62 percent remaining, resets in 2 hr.".
+//
 // Children: "limitTitle", "limitPercent" (e.g. "25%"), "limitResets" (absent without a reset),
 // "limitRunsOut" (absent without a forecast).
 

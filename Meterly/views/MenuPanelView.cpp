@@ -4,12 +4,16 @@
 #include "AppModel.h"
 #include "EmptyLimitView.h"
 #include "Fonts.h"
+#include "KeyboardNavigation.h"
+#include "Painting.h"
 #include "Palette.h"
 #include "PanelFooter.h"
 #include "PanelHeader.h"
 #include "SymbolLabel.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 MenuPanelView::MenuPanelView(AppModel& model, const Clock& clock, QWidget* parent)
@@ -35,6 +39,7 @@ MenuPanelView::MenuPanelView(AppModel& model, const Clock& clock, QWidget* paren
     m_column->addWidget(m_header);
     m_column->addWidget(m_cards);
     m_column->addWidget(m_footer);
+    m_cards->installEventFilter(this);
 
     connect(m_footer, &PanelFooter::syncRequested, &m_model, &AppModel::refresh);
     connect(m_footer, &PanelFooter::accountsRequested, this, &MenuPanelView::accountsRequested);
@@ -119,4 +124,37 @@ void MenuPanelView::showEvent(QShowEvent* event)
 {
     CodexAuroraBackground::showEvent(event);
     m_model.syncUsageWeekOffset();
+}
+
+bool MenuPanelView::focusNextPrevChild(bool next)
+{
+    // Rows are built lazily, after the footer: the order they were made in is not the one seen.
+    return focusNextControlInReadingOrder(this, next);
+}
+
+void MenuPanelView::keyPressEvent(QKeyEvent* event)
+{
+    if (!pressFocusedButton(this, event))
+        CodexAuroraBackground::keyPressEvent(event);
+}
+
+void MenuPanelView::paintEvent(QPaintEvent* event)
+{
+    CodexAuroraBackground::paintEvent(event);
+    if (!m_cards->hasFocus())
+        return;
+    // The list scrolls by keyboard; its ring sits in the panel's margin around it.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    strokePath(painter,
+               continuousRoundedRect(QRectF(m_cards->geometry()).adjusted(-4, -4, 4, 4), 12),
+               withOpacity(Palette::periwinkle(), 0.6), 1);
+}
+
+bool MenuPanelView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_cards &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
+    return CodexAuroraBackground::eventFilter(watched, event);
 }

@@ -10,6 +10,7 @@
 #include "UserCalendar.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -61,6 +62,8 @@ MenuUsageWeekNavigator::MenuUsageWeekNavigator(const CodexDashboardSnapshot& das
     m_range->setAlignment(Qt::AlignCenter);
     connect(m_previous, &QPushButton::clicked, this, [moveWeek] { moveWeek(-1); });
     connect(m_next, &QPushButton::clicked, this, [moveWeek] { moveWeek(+1); });
+    m_previous->installEventFilter(this);
+    m_next->installEventFilter(this);
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
@@ -93,10 +96,36 @@ void MenuUsageWeekNavigator::setWeek(const CodexDashboardSnapshot& dashboard, qi
     const QString range = rangeLabel(*week, timeLocale(), *calendar);
     m_range->setText(range);
     m_range->setAccessibleName(QStringLiteral("Usage week ") + range);
-    m_previous->setEnabled(oldestWeekOffset(dashboard, *calendar, now) < weekOffset);
-    m_next->setEnabled(weekOffset < 0);
+    const bool previousEnabled = oldestWeekOffset(dashboard, *calendar, now) < weekOffset;
+    const bool nextEnabled = weekOffset < 0;
+    // Paging to the last week disables the button that did it; the focus stays in the navigator,
+    // on the other button, which must be on before it can take the focus.
+    m_previous->setEnabled(m_previous->isEnabled() || previousEnabled);
+    m_next->setEnabled(m_next->isEnabled() || nextEnabled);
+    if (m_previous->hasFocus() && !previousEnabled && nextEnabled)
+        m_next->setFocus(Qt::OtherFocusReason);
+    else if (m_next->hasFocus() && !nextEnabled && previousEnabled)
+        m_previous->setFocus(Qt::OtherFocusReason);
+    m_previous->setEnabled(previousEnabled);
+    m_next->setEnabled(nextEnabled);
     if (parentWidget())
         show();
+}
+
+bool MenuUsageWeekNavigator::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == m_previous || watched == m_next)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        QPushButton* step = key == Qt::Key_Left    ? m_previous
+                            : key == Qt::Key_Right ? m_next
+                                                   : nullptr;
+        if (step) {
+            if (step->isEnabled())
+                step->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MenuUsageWeekNavigator::paintEvent(QPaintEvent*)

@@ -2,7 +2,8 @@
 // The usage section's heading: a waveform badge, "TOKEN ACTIVITY" / "WEEKLY PULSE", and the
 // week's date range between previous- and next-week buttons. The buttons only call `moveWeek`
 // (-1 or +1); the previous one is disabled at the oldest week with data, the next one at the
-// current week. Shows nothing when the dashboard has no usage week.
+// current week. With either button focused, Left and Right page the week too. Shows nothing when
+// the dashboard has no usage week.
 //
 // Children: "previousWeekButton", "weekRangeLabel", "nextWeekButton".
 
@@ -25,6 +26,7 @@ public:
     void setWeek(const CodexDashboardSnapshot& dashboard, qint64 weekOffset);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -6,6 +6,7 @@
 #include "Painting.h"
 #include "Palette.h"
 #include "RelativeTimeLabel.h"
+#include "SpokenElement.h"
 #include "SymbolView.h"
 #include "TextStyle.h"
 #include "UserCalendar.h"
@@ -22,12 +23,19 @@ QWidget* creditRow(qsizetype index, const CodexResetCredit& credit, const icu::C
 {
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("creditRow"));
-    row->setToolTip(credit.expiresAt ? QStringLiteral("Expires ") +
-                                           completeDateTimeText(*credit.expiresAt, calendar)
-                                     : QStringLiteral("No expiration date"));
+    const QString expiry = credit.expiresAt ? QStringLiteral("Expires ") +
+                                                  completeDateTimeText(*credit.expiresAt, calendar)
+                                            : QStringLiteral("No expiration date");
+    row->setToolTip(expiry);
+    const QString numberText = QString::asprintf("%02lld", static_cast<long long>(index + 1));
+    presentAsSpokenElement(row, [numberText, expiry, expiresAt = credit.expiresAt, &clock] {
+        QString text = QStringLiteral("Reset credit ") + numberText + QStringLiteral(", ") + expiry;
+        if (expiresAt)
+            text += QStringLiteral(", ") + relativeTimeText(*expiresAt, clock.now());
+        return text;
+    });
 
-    QLabel* number = styledLabel(QString::asprintf("%02lld", static_cast<long long>(index + 1)),
-                                 microFont(), Palette::periwinkle(), row);
+    QLabel* number = styledLabel(numberText, microFont(), Palette::periwinkle(), row);
     number->setObjectName(QStringLiteral("creditNumber"));
 
     auto* line = new QHBoxLayout(row);

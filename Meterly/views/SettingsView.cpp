@@ -5,6 +5,7 @@
 #include "FolderChooser.h"
 #include "Fonts.h"
 #include "FormSection.h"
+#include "KeyboardNavigation.h"
 #include "Palette.h"
 #include "ProgressSpinner.h"
 #include "RelativeTimeLabel.h"
@@ -17,6 +18,7 @@
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,6 +97,8 @@ SettingsView::SettingsView(AppModel& model, const Clock& clock, QWidget* parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab scrolls to each control; the area itself is no stop.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(form);
     // The scroll bar's width is kept free while it is hidden, so no control moves when it shows.
     QScrollBar* bar = scroll->verticalScrollBar();
@@ -364,4 +368,20 @@ void SettingsView::showError()
     error->setObjectName(QStringLiteral("settingsError"));
     m_error = error;
     m_errorSlot->addWidget(error);
+}
+
+bool SettingsView::focusNextPrevChild(bool next)
+{
+    return focusNextControlInReadingOrder(this, next);
+}
+
+void SettingsView::keyPressEvent(QKeyEvent* event)
+{
+    if (pressFocusedButton(this, event))
+        return;
+    if (event->key() == Qt::Key_Escape && isWindow()) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

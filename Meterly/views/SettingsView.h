@@ -2,7 +2,8 @@
 // The settings window, 680 × 500: the Codex executable, the account folders, the refresh
 // interval and launch at login, the desktop alerts, and the widget data's age with "Refresh Now".
 // Every control shows a model property or calls a model operation; errors appear at the bottom as
-// the model's error.
+// the model's error. Tab walks the controls in reading order, also after rows were added; Enter
+// presses the focused button and Escape closes the window.
 //
 // Children: "executablePathField", "findAutomaticallyButton", AccountProfileRows,
 // "addAccountFolderButton", "refreshIntervalPicker", "launchAtLoginSwitch", "widgetDataStatus",
@@ -30,6 +31,10 @@ public:
 
     explicit SettingsView(AppModel& model, const Clock& clock = Clock::system(),
                           QWidget* parent = nullptr);
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* codexSection();

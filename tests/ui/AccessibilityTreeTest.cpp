@@ -1,0 +1,168 @@
+// The panel and the settings window read through AT-SPI by another process, the way a screen
+// reader reads them: every account, limit, credit, chart day and control has a name it can speak.
+
+#include "LocalizedText.h"
+#include "MenuPanelView.h"
+#include "SampleDashboard.h"
+#include "SettingsView.h"
+#include "UiTestSupport.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QWidget>
+
+namespace {
+
+struct Element {
+    QString role;
+    QString name;
+    QStringList states;
+    qsizetype childCount = 0;
+
+    bool is(const char* state) const { return states.contains(QLatin1String(state)); }
+};
+
+// One window's elements, depth first.
+using Elements = QList<Element>;
+
+void collect(const QJsonObject& node, Elements& into)
+{
+    const QJsonArray children = node.value("children").toArray();
+    Element element{
+        node.value("role").toString(), node.value("name").toString(), {}, children.size()};
+    for (const QJsonValue& state : node.value("states").toArray())
+        element.states.append(state.toString());
+    into.append(element);
+    for (const QJsonValue& child : children)
+        collect(child.toObject(), into);
+}
+
+class AccessibilityTree : public UiTest {
+protected:
+    // The windows of this process as AT-SPI gives them, keyed by window title.
+    std::optional<QHash<QString, Elements>> readTree(int windows)
+    {
+        QProcess reader;
+        reader.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral(ATSPI_TREE_SCRIPT),
+                      QString::number(QCoreApplication::applicationPid()),
+                      QString::number(windows)});
+        // The bridge answers the reader from this thread's event loop.
+        const bool ended = waitUntil([&] { return reader.state() == QProcess::NotRunning; },
+                                     std::chrono::seconds(90));
+        if (!ended) {
+            reader.kill();
+            reader.waitForFinished();
+        }
+        const QString errors = QString::fromLocal8Bit(reader.readAllStandardError());
+        if (reader.exitCode() == 77) {
+            m_skipReason = errors;
+            return std::nullopt;
+        }
+        EXPECT_TRUE(ended && reader.exitCode() == 0) << errors.toStdString();
+        QHash<QString, Elements> tree;
+        for (const QJsonValue& window :
+             QJsonDocument::fromJson(reader.readAllStandardOutput()).array()) {
+            Elements elements;
+            collect(window.toObject(), elements);
+            tree.insert(window.toObject().value("name").toString(), elements);
+        }
+        return tree;
+    }
+
+    QString m_skipReason;
+};
+
+const Element* named(const Elements& elements, const QString& name)
+{
+    const auto found = std::find_if(elements.cbegin(), elements.cend(),
+                                    [&](const Element& element) { return element.name == name; });
+    return found == elements.cend() ? nullptr : &*found;
+}
+
+QStringList namesMatching(const Elements& elements, const QString& pattern)
+{
+    const QRegularExpression expression(pattern);
+    QStringList names;
+    for (const Element& element : elements) {
+        if (expression.match(element.name).hasMatch())
+            names.append(element.name);
+    }
+    return names;
+}
+
+TEST_F(AccessibilityTree, PanelAndSettingsSpeakEveryPartAndControl)
+{
+    seedDashboard(sampleDashboard(kNow));
+    seedProfiles(sampleProfiles());
+    makeModel();
+    MenuPanelView panel(*m_model, m_clock);
+    panel.show();
+    SettingsView settings(*m_model, m_clock);
+    settings.show();
+    settle();
+
+    const auto tree = readTree(2);
+    if (!tree)
+        GTEST_SKIP() << m_skipReason.toStdString();
+    ASSERT_TRUE(tree->contains("Meterly"));
+    ASSERT_TRUE(tree->contains("Meterly Settings"));
+    const Elements& panelTree = tree->value("Meterly");
+
+    // Each card is named after its account and holds what the card shows.
+    for (const char* account : {"Personal", "Work"}) {
+        EXPECT_TRUE(std::any_of(panelTree.cbegin(), panelTree.cend(), [&](const Element& element) {
+            return element.name == account && element.childCount > 0;
+        })) << account;
+    }
+
+    // Each limit is one element: what a reader says, with nothing inside to read twice.
+    const QString fiveHour = QStringLiteral("5-hour, 62 percent remaining, resets ") +
+                             relativeTimeText(kNow + 2 * 3600 + 14 * 60, kNow);
+    const Element* limit = named(panelTree, fiveHour);
+    ASSERT_TRUE(limit) << fiveHour.toStdString();
+    EXPECT_EQ(limit->childCount, 0);
+    EXPECT_EQ(namesMatching(panelTree, "^(5-hour|Weekly), \\d+ percent remaining, resets ").size(),
+              4);
+
+    const QStringList credits = namesMatching(panelTree, "^Reset credit ");
+    ASSERT_EQ(credits.size(), 3) << credits.join('\n').toStdString();
+    EXPECT_TRUE(credits.at(0).startsWith("Reset credit 01, Expires Thursday, April 9, 2026"))
+        << credits.at(0).toStdString();
+    EXPECT_EQ(credits.at(2), "Reset credit 03, No expiration date");
+
+    // One bar per day of the week, for each account with usage.
+    EXPECT_EQ(namesMatching(panelTree, "^\\w+day, \\w+ \\d+, 2026, [\\d,]+ tokens$").size(), 14);
+    EXPECT_TRUE(named(panelTree, "Wednesday, April 8, 2026, 1,120,000 tokens"));
+
+    const Element* previous = named(panelTree, "Previous usage week");
+    const Element* next = named(panelTree, "Next usage week");
+    ASSERT_TRUE(previous && next);
+    EXPECT_EQ(previous->role, "push button");
+    EXPECT_TRUE(previous->is("enabled"));
+    EXPECT_FALSE(next->is("enabled"));
+    for (const char* button : {"Sync all", "Accounts", "Quit"}) {
+        const Element* found = named(panelTree, button);
+        ASSERT_TRUE(found) << button;
+        EXPECT_EQ(found->role, "push button") << button;
+        EXPECT_TRUE(found->is("enabled")) << button;
+    }
+
+    const Elements& settingsTree = tree->value("Meterly Settings");
+    for (const char* control :
+         {"Executable path", "Find Automatically", "Account name", "CODEX_HOME folder",
+          "Remove account from this dashboard", "Add Account Folder\u2026", "Refresh every",
+          "Launch at login", "Refresh Now"})
+        EXPECT_TRUE(named(settingsTree, control)) << control;
+    for (const Element& element : settingsTree) {
+        if (element.is("focusable") && element.is("showing")) {
+            EXPECT_FALSE(element.name.trimmed().isEmpty()) << element.role.toStdString();
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+// The panel and the settings window used from the keyboard alone: where the focus starts, the
+// order Tab takes, the ring that shows it, and the keys that press, page and close.
+
+#include "FolderChooser.h"
+#include "MenuPanelView.h"
+#include "MeterlyApp.h"
+#include "SampleDashboard.h"
+#include "SettingsView.h"
+#include "UiTestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QWidget* focused()
+{
+    return QApplication::focusWidget();
+}
+
+QString focusedName()
+{
+    return focused() ? focused()->objectName() : QStringLiteral("(none)");
+}
+
+bool activate(QWidget& window)
+{
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// The names of the controls Tab (or Shift+Tab) visits, `count` presses from where the focus is.
+QStringList walk(QWidget& window, int count, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        QTest::keyClick(focused() ? focused() : &window, Qt::Key_Tab, modifiers);
+        names.append(focusedName());
+    }
+    return names;
+}
+
+class Keyboard : public UiTest {};
+
+TEST_F(Keyboard, OpenMeterlyAndASecondLaunchPutTheFocusInThePanelAndEscapeClosesIt)
+{
+    seedDashboard(sampleDashboard(kNow));
+    seedCodexPath(m_home.home() + "/no-such-codex");
+    MeterlyApp app;
+
+    Q_EMIT app.statusItem().openRequested();
+    ASSERT_TRUE(waitUntil([&] { return app.panel().isAncestorOf(focused()); }))
+        << focusedName().toStdString();
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    EXPECT_FALSE(app.panel().isVisible());
+
+    // Another start of Meterly shows the panel as a window: the same holds there.
+    app.showPanel();
+    // The offscreen platform does not activate a window whose flags changed; the panel's own
+    // focus is what the desktop hands the keyboard to when it does.
+    QWidget* inside = app.panel().focusWidget();
+    ASSERT_TRUE(inside && app.panel().isAncestorOf(inside) && inside->isVisible());
+    EXPECT_EQ(app.panelWindow().mode(), PanelWindow::Mode::Window);
+    QTest::keyClick(inside, Qt::Key_Escape);
+    EXPECT_FALSE(app.panel().isVisible());
+}
+
+TEST_F(Keyboard, TabWalksThePanelInReadingOrderWithAVisibleRing)
+{
+    seedDashboard(sampleDashboard(kNow));
+    makeModel();
+    MenuPanelView panel(*m_model, m_clock);
+    ASSERT_TRUE(activate(panel));
+    settle();
+
+    // The rows inside the list were built after the footer; Tab still reads top to bottom.
+    panel.findChild<QWidget*>("quitButton")->setFocus(Qt::TabFocusReason);
+    const QStringList forward = {"accountCardList", "previousWeekButton", "syncButton",
+                                 "accountsButton", "quitButton"};
+    EXPECT_EQ(walk(panel, 6), forward + QStringList{"accountCardList"});
+    EXPECT_EQ(walk(panel, 5, Qt::ShiftModifier),
+              (QStringList{"quitButton", "accountsButton", "syncButton", "previousWeekButton",
+                           "accountCardList"}));
+
+    // Each control looks different while it has the focus.
+    for (const char* name :
+         {"accountCardList", "previousWeekButton", "syncButton", "accountsButton", "quitButton"}) {
+        auto* control = panel.findChild<QWidget*>(name);
+        control->setFocus(Qt::TabFocusReason);
+        const QImage withFocus = panel.grab().toImage();
+        control->clearFocus();
+        EXPECT_NE(withFocus, panel.grab().toImage()) << name;
+    }
+}
+
+TEST_F(Keyboard, EnterAndSpacePressAndLeftAndRightPageTheWeek)
+{
+    seedDashboard(sampleDashboard(kNow));
+    makeModel();
+    MenuPanelView panel(*m_model, m_clock);
+    ASSERT_TRUE(activate(panel));
+    settle();
+    QSignalSpy accounts(&panel, &MenuPanelView::accountsRequested);
+    QSignalSpy quit(&panel, &MenuPanelView::quitRequested);
+
+    panel.findChild<QWidget*>("accountsButton")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(focused(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return accounts.count() == 1; }));
+    QTest::keyClick(focused(), Qt::Key_Space);
+    EXPECT_EQ(accounts.count(), 2);
+    panel.findChild<QWidget*>("quitButton")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(focused(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(waitUntil([&] { return quit.count() == 1; }));
+
+    auto* previous = panel.findChild<QAbstractButton*>("previousWeekButton");
+    auto* next = panel.findChild<QAbstractButton*>("nextWeekButton");
+    previous->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(focused(), Qt::Key_Left);
+    EXPECT_EQ(m_model->usageWeekOffset(), -1);
+    // The oldest week: Previous turns off, and the focus moves to Next, still in the navigator.
+    EXPECT_FALSE(previous->isEnabled());
+    EXPECT_EQ(focused(), next);
+    QTest::keyClick(focused(), Qt::Key_Left);
+    EXPECT_EQ(m_model->usageWeekOffset(), -1);
+    QTest::keyClick(focused(), Qt::Key_Right);
+    EXPECT_EQ(m_model->usageWeekOffset(), 0);
+    EXPECT_EQ(focused(), previous);
+}
+
+class KeyboardSettings : public UiTest {
+protected:
+    SettingsView& showSettings()
+    {
+        seedProfiles(sampleProfiles());
+        seedCodexPath(m_home.home() + "/no-such-codex");
+        makeModel();
+        m_view = std::make_unique<SettingsView>(*m_model, m_clock);
+        EXPECT_TRUE(activate(*m_view));
+        return *m_view;
+    }
+
+    std::unique_ptr<SettingsView> m_view;
+};
+
+TEST_F(KeyboardSettings, TabReadsTheFormAndAFolderIsAddedAndRemovedWithKeysAlone)
+{
+    SettingsView& view = showSettings();
+    const QStringList twoAccounts = {"executablePathField",    "findAutomaticallyButton",
+                                     "accountNameField",       "accountNameField",
+                                     "codexHomeField",         "removeAccountButton",
+                                     "addAccountFolderButton", "refreshIntervalPicker",
+                                     "launchAtLoginSwitch",    "refreshNowButton"};
+    view.findChild<QWidget*>("refreshNowButton")->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(walk(view, 10), twoAccounts);
+
+    // Add a folder: the chooser answers as a user would, the rest is keys.
+    const QString folder = m_home.home() + "/.codex-side";
+    QDir().mkpath(folder);
+    FolderChooser::setNextAnswer(folder);
+    view.findChild<QWidget*>("addAccountFolderButton")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(focused(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return m_model->profiles().size() == 3; }));
+    settle();
+    // The new row is read where it stands, before the button, though it was made last.
+    EXPECT_EQ(walk(view, 4, Qt::ShiftModifier),
+              (QStringList{"removeAccountButton", "codexHomeField", "accountNameField",
+                           "removeAccountButton"}));
+    EXPECT_EQ(focused()->parentWidget()->property("profileId"), m_model->profiles().at(1).id);
+
+    // Remove the new account: Tab twice more down to its trash button and press Space.
+    walk(view, 3);
+    ASSERT_EQ(focused()->parentWidget()->property("profileId"), m_model->profiles().at(2).id);
+    QTest::keyClick(focused(), Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return m_model->profiles().size() == 2; }));
+    settle();
+    // The focus moves on from the removed row to what follows it.
+    EXPECT_EQ(focusedName(), "addAccountFolderButton");
+
+    // Escape closes the window.
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    EXPECT_FALSE(view.isVisible());
+}
+
+} // namespace
