@@ -42,7 +42,7 @@ QString accountTooltipLine(const CodexAccountSnapshot& account, const StatusCont
     if (!windows.isEmpty())
         line += QStringLiteral(": ") + windows.join(QStringLiteral(", "));
     if (account.limits)
-        line += QStringLiteral(" · ") + creditsText(resetCreditCount(*account.limits));
+        line += QStringLiteral(" · ") + creditsText(account.limits->resetCreditTotal());
     if (account.errorMessage)
         line += QStringLiteral(" · ") + *account.errorMessage;
     return line;
@@ -86,7 +86,7 @@ QJsonValue optionalInteger(const std::optional<qint64>& value)
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }
 
-QJsonObject windowDocument(const CodexLimitWindow& window)
+QJsonObject windowDocument(const CodexLimitWindow& window, std::optional<double> runsOutAt)
 {
     return {
         {"id", window.id},
@@ -95,23 +95,26 @@ QJsonObject windowDocument(const CodexLimitWindow& window)
         {"remainingPercent", remainingPercent(window)},
         {"durationMinutes", optionalInteger(window.durationMinutes)},
         {"resetsAt", isoDate(window.resetsAt)},
+        {"runsOutAt", isoDate(runsOutAt)},
     };
 }
 
-QJsonObject accountDocument(const CodexAccountSnapshot& account, const StatusContext& context)
+QJsonObject accountDocument(const CodexAccountSnapshot& account, const StatusReport& report,
+                            const StatusContext& context)
 {
     QJsonArray windows;
     QJsonArray credits;
     qint64 creditCount = 0;
     if (account.limits) {
         for (const CodexLimitWindow& window : account.limits->windows)
-            windows.append(windowDocument(window));
+            windows.append(windowDocument(
+                window, report.paceReadings.forecast(account.id, window, context.now)));
         for (const CodexResetCredit& credit : account.limits->resetCredits) {
             credits.append(QJsonObject{{"id", credit.id},
                                        {"title", credit.title},
                                        {"expiresAt", isoDate(credit.expiresAt)}});
         }
-        creditCount = resetCreditCount(*account.limits);
+        creditCount = account.limits->resetCreditTotal();
     }
     QJsonValue usage = QJsonValue::Null;
     if (account.usage) {
@@ -177,7 +180,7 @@ QJsonObject statusDocument(const StatusReport& report, const StatusContext& cont
     QJsonArray accounts;
     if (report.dashboard) {
         for (const CodexAccountSnapshot& account : report.dashboard->accounts)
-            accounts.append(accountDocument(account, context));
+            accounts.append(accountDocument(account, report, context));
     }
     return {
         {"updatedAt",

@@ -58,9 +58,9 @@ StatusPrinter::StatusPrinter(StatusOptions options, QObject* parent)
 bool StatusPrinter::print()
 {
     const double now = Clock::system().now();
-    const StatusReport report =
-        makeStatusReport(SharedSnapshotStore::loadDashboard(), m_options.account, now,
-                         AppSettings::loadRefreshIntervalMinutes());
+    StatusReport report = makeStatusReport(SharedSnapshotStore::loadDashboard(), m_options.account,
+                                           now, AppSettings::loadRefreshIntervalMinutes());
+    report.paceReadings = AppSettings::loadPaceReadings();
     const auto calendar = currentCalendar();
     const icu::Locale locale = currentLocale();
     const QByteArray output = formatStatus(report, m_options.format, {now, locale, *calendar});

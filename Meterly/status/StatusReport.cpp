@@ -87,11 +87,6 @@ QString statusClassName(StatusClass statusClass)
     return QStringLiteral("empty");
 }
 
-qint64 resetCreditCount(const CodexLimitSnapshot& limits)
-{
-    return limits.resetCredits.size();
-}
-
 const CodexAccountSnapshot& lowestAccount(const StatusReport& report)
 {
     return report.dashboard->accounts.at(report.lowest->accountIndex);

@@ -3,6 +3,7 @@
 // one asked for), the window with the lowest remaining share, and the state a bar colours by.
 
 #include "DashboardSnapshot.h"
+#include "PaceReadings.h"
 
 #include <QString>
 
@@ -28,6 +29,8 @@ struct StatusReport {
     StatusClass statusClass = StatusClass::Empty;
     // When the dashboard counts as stale (twice the refresh interval after its update).
     std::optional<double> staleAt;
+    // The app's recent readings of each window, for the pace forecast.
+    PaceReadings paceReadings;
 };
 
 // "empty" without a window to report; else "stale" for an old dashboard; else "critical" at 10 %
@@ -38,9 +41,6 @@ StatusReport makeStatusReport(std::optional<CodexDashboardSnapshot> dashboard,
 
 // "ok", "warning", "critical", "stale", "empty"
 QString statusClassName(StatusClass statusClass);
-
-// How many reset credits the account holds.
-qint64 resetCreditCount(const CodexLimitSnapshot& limits);
 
 // The account and window the lowest share belongs to.
 // The account and window the lowest share belongs to; the report must have one.

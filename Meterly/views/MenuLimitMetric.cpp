@@ -56,22 +56,25 @@ MenuLimitMetric::MenuLimitMetric(const CodexLimitWindow& window, const Clock& cl
         column->addWidget(resets);
     }
     if (runsOutAt) {
-        auto* runsOut =
-            new FittingLabel(QStringLiteral("Runs out at %1 at this pace")
-                                 .arg(timeOfDayText(*runsOutAt, clock.now(), *currentCalendar())),
-                             0.8, this);
+        // Wraps rather than shrinks: the whole warning stays readable in a narrow column.
+        QLabel* runsOut =
+            styledLabel(QStringLiteral("Runs out at %1 at this pace")
+                            .arg(timeOfDayText(*runsOutAt, clock.now(), *currentCalendar())),
+                        microFont(), Palette::amber(), this);
         runsOut->setObjectName(QStringLiteral("limitRunsOut"));
-        runsOut->setFont(microFont());
-        setTextColor(runsOut, Palette::amber());
+        runsOut->setWordWrap(true);
         column->addWidget(runsOut);
     }
 
     presentAsSpokenElement(
-        this, [title = window.title, remaining, resetsAt = window.resetsAt, &clock] {
+        this, [title = window.title, remaining, resetsAt = window.resetsAt, runsOutAt, &clock] {
             QString text = title + QStringLiteral(", ") + QString::number(remaining) +
                            QStringLiteral(" percent remaining");
             if (resetsAt)
                 text += QStringLiteral(", resets ") + relativeTimeText(*resetsAt, clock.now());
+            if (runsOutAt)
+                text += QStringLiteral(", runs out at %1 at this pace")
+                            .arg(timeOfDayText(*runsOutAt, clock.now(), *currentCalendar()));
             return text;
         });
 }

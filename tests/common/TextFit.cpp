@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +74,13 @@ void checkCombo(const QComboBox* combo, QStringList& clipped)
         clipped.append(describe(combo, combo->currentText(), QRect(QPoint(), hint), combo->rect()));
 }
 
+void checkSpinBox(const QAbstractSpinBox* box, QStringList& clipped)
+{
+    const QSize hint = box->sizeHint();
+    if (hint.width() > box->width() || box->fontMetrics().height() > box->height())
+        clipped.append(describe(box, box->text(), QRect(QPoint(), hint), box->rect()));
+}
+
 void checkField(const QLineEdit* field, QStringList& clipped)
 {
     // A field scrolls its text sideways; only its height can cut the text.
@@ -97,6 +105,11 @@ QStringList clippedTexts(const QWidget* root)
             checkButton(button, clipped);
         else if (const auto* combo = qobject_cast<const QComboBox*>(widget))
             checkCombo(combo, clipped);
+        else if (const auto* box = qobject_cast<const QAbstractSpinBox*>(widget))
+            checkSpinBox(box, clipped);
+        // A spin box's own field is drawn inside the box's frame, so the box is what is checked.
+        else if (qobject_cast<const QAbstractSpinBox*>(widget->parentWidget()))
+            continue;
         else if (const auto* field = qobject_cast<const QLineEdit*>(widget))
             checkField(field, clipped);
         else

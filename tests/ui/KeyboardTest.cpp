@@ -79,12 +79,12 @@ TEST_F(Keyboard, TabWalksThePanelInReadingOrderWithAVisibleRing)
 
     // The rows inside the list were built after the footer; Tab still reads top to bottom.
     panel.findChild<QWidget*>("quitButton")->setFocus(Qt::TabFocusReason);
-    const QStringList forward = {"accountCardList", "previousWeekButton", "syncButton",
-                                 "accountsButton", "quitButton"};
-    EXPECT_EQ(walk(panel, 6), forward + QStringList{"accountCardList"});
-    EXPECT_EQ(walk(panel, 5, Qt::ShiftModifier),
+    const QStringList forward = {"accountCardList", "useResetCreditButton", "previousWeekButton",
+                                 "syncButton",      "accountsButton",       "quitButton"};
+    EXPECT_EQ(walk(panel, 7), forward + QStringList{"accountCardList"});
+    EXPECT_EQ(walk(panel, 6, Qt::ShiftModifier),
               (QStringList{"quitButton", "accountsButton", "syncButton", "previousWeekButton",
-                           "accountCardList"}));
+                           "useResetCreditButton", "accountCardList"}));
 
     // Each control looks different while it has the focus.
     for (const char* name :
@@ -149,13 +149,15 @@ protected:
 TEST_F(KeyboardSettings, TabReadsTheFormAndAFolderIsAddedAndRemovedWithKeysAlone)
 {
     SettingsView& view = showSettings();
-    const QStringList twoAccounts = {"executablePathField",    "findAutomaticallyButton",
-                                     "accountNameField",       "accountNameField",
-                                     "codexHomeField",         "removeAccountButton",
-                                     "addAccountFolderButton", "refreshIntervalPicker",
-                                     "launchAtLoginSwitch",    "refreshNowButton"};
+    const QStringList twoAccounts = {
+        "executablePathField",     "findAutomaticallyButton", "accountNameField",
+        "accountNameField",        "codexHomeField",          "removeAccountButton",
+        "addAccountFolderButton",  "refreshIntervalPicker",   "launchAtLoginSwitch",
+        "trayGaugeSwitch",         "alertLowRemainingSwitch", "alertRunsOutSwitch",
+        "alertCreditExpirySwitch", "alertWindowResetSwitch",  "alertWarningPercent",
+        "alertCriticalPercent",    "refreshNowButton"};
     view.findChild<QWidget*>("refreshNowButton")->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(walk(view, 10), twoAccounts);
+    EXPECT_EQ(walk(view, twoAccounts.size()), twoAccounts);
 
     // Add a folder: the chooser answers as a user would, the rest is keys.
     const QString folder = m_home.home() + "/.codex-side";

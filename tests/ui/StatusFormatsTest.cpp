@@ -178,7 +178,8 @@ TEST_F(StatusFormats, TheJsonDocumentKeepsItsKeys)
                                                            {"usedPercent", 92},
                                                            {"remainingPercent", 8},
                                                            {"durationMinutes", QJsonValue::Null},
-                                                           {"resetsAt", "2026-04-08T15:30:00Z"}}));
+                                                           {"resetsAt", "2026-04-08T15:30:00Z"},
+                                                           {"runsOutAt", QJsonValue::Null}}));
     EXPECT_EQ(
         first["resetCredits"].toObject(),
         (QJsonObject{{"count", 1},
@@ -214,11 +215,11 @@ TEST_F(StatusFormats, FollowingWakesOnlyWhenAShownTimeOrTheStaleStateTurns)
     const CodexDashboardSnapshot plain{
         kNow - 100, {named(accountWithWindows("e", {limitWindow("Weekly", 50)}), "Side")}};
     EXPECT_EQ(secondsUntilStatusChanges(makeStatusReport(plain, {}, kNow, kInterval), kNow), 500);
-    // "in 30 min." turns into "in 29 min." 20 seconds later.
+    // "in 30 min." turns into "in 29 min." 50 seconds later, when 29.5 minutes are left.
     const CodexDashboardSnapshot resetting{
         kNow, {accountWithWindows("a", {limitWindow("5-hour", 92, kNow + 30 * 60 + 20)})}};
     EXPECT_EQ(secondsUntilStatusChanges(makeStatusReport(resetting, {}, kNow, kInterval), kNow),
-              20);
+              50);
 }
 
 } // namespace
