@@ -9,8 +9,8 @@
 #include "UiTestSupport.h"
 
 #include <QLabel>
-#include <QTextDocument>
 #include <QPushButton>
+#include <QTextDocument>
 
 namespace {
 
