@@ -1,11 +1,11 @@
 #include "CodexUsageInlineSummary.h"
 
+#include "AccessibleElement.h"
 #include "CodexUsageWeek.h"
 #include "Fonts.h"
 #include "LocalizedText.h"
 #include "Painting.h"
 #include "Palette.h"
-#include "SingleAccessibleElement.h"
 #include "TextStyle.h"
 #include "WidgetLabels.h"
 

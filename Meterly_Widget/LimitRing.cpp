@@ -1,12 +1,12 @@
 #include "LimitRing.h"
 
+#include "AccessibleElement.h"
 #include "DisplayAccounts.h"
 #include "Fonts.h"
 #include "LimitTone.h"
 #include "LocalizedText.h"
 #include "Painting.h"
 #include "Palette.h"
-#include "SingleAccessibleElement.h"
 #include "TextStyle.h"
 #include "WidgetFonts.h"
 #include "WidgetLabels.h"

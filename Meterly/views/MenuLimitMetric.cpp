@@ -1,5 +1,6 @@
 #include "MenuLimitMetric.h"
 
+#include "AccessibleElement.h"
 #include "CodexLimitTrack.h"
 #include "FittingLabel.h"
 #include "Fonts.h"
@@ -7,7 +8,6 @@
 #include "LocalizedText.h"
 #include "Palette.h"
 #include "RelativeTimeLabel.h"
-#include "SpokenElement.h"
 #include "TextStyle.h"
 
 #include <QHBoxLayout>
@@ -66,7 +66,7 @@ MenuLimitMetric::MenuLimitMetric(const CodexLimitWindow& window, const Clock& cl
         column->addWidget(runsOut);
     }
 
-    presentAsSpokenElement(
+    presentAsOneAccessibleElement(
         this, [title = window.title, remaining, resetsAt = window.resetsAt, runsOutAt, &clock] {
             QString text = title + QStringLiteral(", ") + QString::number(remaining) +
                            QStringLiteral(" percent remaining");

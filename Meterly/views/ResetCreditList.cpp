@@ -1,12 +1,12 @@
 #include "ResetCreditList.h"
 
+#include "AccessibleElement.h"
 #include "Fonts.h"
 #include "HairlineRule.h"
 #include "LocalizedText.h"
 #include "Painting.h"
 #include "Palette.h"
 #include "RelativeTimeLabel.h"
-#include "SpokenElement.h"
 #include "SymbolView.h"
 #include "TextStyle.h"
 #include "UserCalendar.h"
@@ -28,7 +28,7 @@ QWidget* creditRow(qsizetype index, const CodexResetCredit& credit, const icu::C
                                             : QStringLiteral("No expiration date");
     row->setToolTip(expiry);
     const QString numberText = QString::asprintf("%02lld", static_cast<long long>(index + 1));
-    presentAsSpokenElement(row, [numberText, expiry, expiresAt = credit.expiresAt, &clock] {
+    presentAsOneAccessibleElement(row, [numberText, expiry, expiresAt = credit.expiresAt, &clock] {
         QString text = QStringLiteral("Reset credit ") + numberText + QStringLiteral(", ") + expiry;
         if (expiresAt)
             text += QStringLiteral(", ") + relativeTimeText(*expiresAt, clock.now());
