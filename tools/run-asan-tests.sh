@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the asan preset (build-asan/: AddressSanitizer, UndefinedBehaviorSanitizer and
-# LeakSanitizer, no benchmarks) and runs the whole test suite once under it, inside a private
+# LeakSanitizer, no benchmarks) and runs the whole test suite once under it, two tests at a time, inside a private
 # session bus and a virtual X server. Ends with ctest's summary; extra arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,4 +8,4 @@ cd "$(dirname "$0")/.."
 export UBSAN_OPTIONS="print_stacktrace=1"
 
 cmake --preset asan && cmake --build --preset asan
-exec dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1200x24" ctest --preset asan "$@"
+exec dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1200x24" ctest --preset asan -j2 "$@"
