@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the asan preset (build-asan/: AddressSanitizer, UndefinedBehaviorSanitizer and
-# LeakSanitizer, no benchmarks) and runs the whole test suite once under it, two tests at a time, inside a private
-# session bus and a virtual X server. Ends with ctest's summary; extra arguments go to ctest.
+# LeakSanitizer, no benchmarks) and runs the whole test suite once under it, two tests at a time,
+# inside a private session bus and a virtual X server. Ends with ctest's summary; extra arguments
+# go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
