@@ -59,7 +59,7 @@ CompactLimitBar::CompactLimitBar(const CodexLimitWindow& window, bool showsReset
     const qint64 remaining = remainingPercent(window);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    column->setSpacing(3);
 
     auto* heading = new QHBoxLayout;
     QLabel* title =

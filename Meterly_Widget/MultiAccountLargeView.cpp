@@ -64,12 +64,13 @@ MultiAccountLargeView::MultiAccountLargeView(const CodexDashboardSnapshot& dashb
     const bool dense = count > 2;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(count < 3 ? 8 : 6);
+    // As tight as the rows' texts need to keep their whole line height.
+    column->setSpacing(6);
     column->addLayout(header(dashboard, clock));
 
     const QList<CodexAccountSnapshot> shown = displayAccounts(dashboard, kShownAccounts);
     auto* rows = new QVBoxLayout;
-    rows->setSpacing(count < 3 ? 6 : 5);
+    rows->setSpacing(4);
     for (const CodexAccountSnapshot& account : shown)
         rows->addWidget(new LimitOnlyAccountRow(account, dense, clock));
     column->addLayout(rows);

@@ -23,7 +23,7 @@ QLayout* remainingBlock(const CodexLimitWindow& window, const Clock& clock)
 {
     const qint64 remaining = remainingPercent(window);
     auto* block = new QVBoxLayout;
-    block->setSpacing(5);
+    block->setSpacing(4);
 
     auto* figure = new QHBoxLayout;
     figure->setSpacing(5);
@@ -78,7 +78,8 @@ SmallAccountView::SmallAccountView(const CodexAccountSnapshot& account, const Cl
     setObjectName(QStringLiteral("smallAccountView"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    // Tight enough that the big percentage keeps its whole line height in the small family.
+    column->setSpacing(7);
     column->addLayout(new AccountWidgetHeader(account, true));
 
     if (!account.limits || account.limits->windows.isEmpty()) {

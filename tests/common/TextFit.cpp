@@ -1,5 +1,7 @@
 #include "TextFit.h"
 
+#include "FittingLabel.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -50,7 +52,10 @@ void checkLabel(const QLabel* label, QStringList& clipped)
     const int flags = int(label->alignment() & ~Qt::AlignVertical_Mask) | Qt::AlignTop |
                       (label->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine);
     const QRect needed = textRect(label->fontMetrics(), area, flags, label->text());
-    if (needed.width() > area.width() || needed.height() > area.height())
+    // A fitting label may shrink its text this far before it has to elide it.
+    const auto* fitting = qobject_cast<const FittingLabel*>(label);
+    const qreal shrinks = fitting ? fitting->minimumScale() : 1.0;
+    if (needed.width() * shrinks > area.width() || needed.height() > area.height())
         clipped.append(describe(label, label->text(), needed, area));
 }
 

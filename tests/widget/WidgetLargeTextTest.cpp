@@ -20,10 +20,7 @@ protected:
         icu::Locale::setDefault(icu::Locale::getUS(), status);
     }
 
-    // `knownFault`: the family's layout is known to squeeze texts (the ring's percentage and the
-    // large family's rows lose a few pixels of line height); what is found is reported, not
-    // failed, until that layout is mended.
-    void expectAllTextsFit(WidgetFamily family, QSize size, bool knownFault = false)
+    void expectAllTextsFit(WidgetFamily family, QSize size)
     {
         const auto calendar = currentCalendar();
         MeterlyWidgetView view(
@@ -35,9 +32,6 @@ protected:
         QCoreApplication::processEvents();
         const QStringList clipped = clippedTexts(&view);
         const std::string found = clipped.join('\n').toStdString();
-        if (knownFault && !clipped.isEmpty())
-            GTEST_SKIP() << "known clipping at scale " << view.devicePixelRatioF() << ":\n"
-                         << found;
         EXPECT_TRUE(clipped.isEmpty()) << "at scale " << view.devicePixelRatioF() << ":\n" << found;
     }
 
@@ -46,7 +40,7 @@ protected:
 
 TEST_F(WidgetLargeText, Small)
 {
-    expectAllTextsFit(WidgetFamily::Small, {170, 170}, true);
+    expectAllTextsFit(WidgetFamily::Small, {170, 170});
 }
 
 TEST_F(WidgetLargeText, Medium)
@@ -56,7 +50,7 @@ TEST_F(WidgetLargeText, Medium)
 
 TEST_F(WidgetLargeText, Large)
 {
-    expectAllTextsFit(WidgetFamily::Large, {364, 382}, true);
+    expectAllTextsFit(WidgetFamily::Large, {364, 382});
 }
 
 } // namespace
