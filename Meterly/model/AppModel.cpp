@@ -268,19 +268,16 @@ void AppModel::noteRefreshedDashboard(const CodexDashboardSnapshot& dashboard)
 {
     const double now = m_clock.now();
     m_paceReadings.record(dashboard, now);
-    // Readings and what was notified are kept on a best-effort basis: a failed write costs a
-    // forecast point or a repeated alert after a restart, and is not worth an error.
-    AppSettings::savePaceReadings(m_paceReadings);
     AlertPlan plan = planAlerts(
         dashboard,
         [&](const QString& accountId, const CodexLimitWindow& window) {
             return m_paceReadings.forecast(accountId, window, now);
         },
         m_alertSettings, m_alertMemory, now);
-    if (plan.memory != m_alertMemory) {
-        m_alertMemory = std::move(plan.memory);
-        AppSettings::saveAlertMemory(m_alertMemory);
-    }
+    m_alertMemory = std::move(plan.memory);
+    // Kept on a best-effort basis: a failed write costs a forecast point or a repeated alert
+    // after a restart, and is not worth an error.
+    AppSettings::saveReadingsAndAlertMemory(m_paceReadings, m_alertMemory);
     if (!plan.alerts.isEmpty())
         Q_EMIT alertsDue(plan.alerts);
 }

@@ -174,12 +174,16 @@ AlertMemory AppSettings::loadAlertMemory()
     return memory;
 }
 
-Expected<std::monostate, QString> AppSettings::saveAlertMemory(const AlertMemory& memory)
+Expected<std::monostate, QString>
+AppSettings::saveReadingsAndAlertMemory(const PaceReadings& readings, const AlertMemory& memory)
 {
     QJsonObject object;
     for (auto it = memory.cbegin(); it != memory.cend(); ++it)
         object.insert(it.key(), *it);
-    return storeValue(kAlertMemoryKey, QJsonDocument(object).toJson(QJsonDocument::Compact));
+    return saveSettingsFile(kFileBaseName, [&](QSettings& settings) {
+        settings.setValue(kPaceReadingsKey, readings.encode());
+        settings.setValue(kAlertMemoryKey, QJsonDocument(object).toJson(QJsonDocument::Compact));
+    });
 }
 
 PaceReadings AppSettings::loadPaceReadings()

@@ -65,7 +65,9 @@ public:
     static Expected<std::monostate, QString> saveAlertSettings(const AlertSettings& settings);
 
     static AlertMemory loadAlertMemory();
-    static Expected<std::monostate, QString> saveAlertMemory(const AlertMemory& memory);
+    // Both in one write: a refresh records readings and plans alerts together.
+    static Expected<std::monostate, QString>
+    saveReadingsAndAlertMemory(const PaceReadings& readings, const AlertMemory& memory);
 
     static PaceReadings loadPaceReadings();
     static Expected<std::monostate, QString> savePaceReadings(const PaceReadings& readings);
