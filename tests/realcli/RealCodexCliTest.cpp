@@ -287,7 +287,10 @@ TEST_P(RealCodexCli, SignedOutAccountAnswersBothReadsWithServerErrors)
 
     const bool allEnded = waitUntil([&] { return leftovers().isEmpty(); }, 10s);
     EXPECT_TRUE(allEnded);
-    EXPECT_EQ(leftovers(), QList<qint64>()) << "processes left running";
+    // Compared by size: UBSan rejects Qt's memcmp of two empty lists (a null data pointer).
+    const QList<qint64> left = leftovers();
+    EXPECT_EQ(left.size(), 0) << "processes left running, first pid "
+                              << (left.isEmpty() ? 0 : left.first());
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, RealCodexCli, ::testing::ValuesIn(kVersions),
