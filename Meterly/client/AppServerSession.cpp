@@ -1,6 +1,7 @@
 #include "AppServerSession.h"
 
 #include "BootTimer.h"
+#include "ChildOutputPipe.h"
 #include "ChildProcesses.h"
 #include "JsonFields.h"
 
@@ -9,7 +10,9 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QProcessEnvironment>
+#include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 QByteArray AppServerMessage::toLine() const
@@ -112,9 +115,14 @@ void AppServerSession::launch()
         process->setProcessEnvironment(environment);
     }
     m_process = process;
+    m_output = new ChildOutputPipe;
+    if (!m_output->attach(*process)) {
+        finish(CodexAppServerError::launchFailed(qt_error_string(errno)));
+        return;
+    }
     QObject::connect(process, &QProcess::started, process,
                      guarded(&AppServerSession::writeRequests));
-    QObject::connect(process, &QProcess::readyReadStandardOutput, process,
+    QObject::connect(m_output, &ChildOutputPipe::readyRead, m_output,
                      guarded(&AppServerSession::readStandardOutput));
     QObject::connect(process, &QProcess::readyReadStandardError, process,
                      guarded(&AppServerSession::readStandardError));
@@ -126,6 +134,8 @@ void AppServerSession::launch()
                              self->onProcessError(error);
                      });
     process->start();
+    if (m_output)
+        m_output->closeChildEnd();
 }
 
 void AppServerSession::writeRequests()
@@ -143,8 +153,12 @@ void AppServerSession::writeRequests()
 
 void AppServerSession::readStandardOutput()
 {
-    m_standardOutput += m_process->readAllStandardOutput();
+    m_standardOutput += m_output->takeAvailable();
     takeCompleteLines();
+    // A child usually exits right after its output ends, its last words still on their way
+    // through standard error; one that keeps running is not waited for much longer.
+    if (m_conversing && m_output->ended())
+        QTimer::singleShot(kExitAfterOutputEnds, m_output, guarded(&AppServerSession::endOfOutput));
 }
 
 void AppServerSession::readStandardError()
@@ -227,8 +241,15 @@ void AppServerSession::onProcessError(QProcess::ProcessError error)
 
 void AppServerSession::onProcessExited()
 {
-    // What the child wrote last may still be unread; a final line may lack its line feed.
-    readStandardOutput();
+    // What the child wrote last may still be unread.
+    m_standardOutput += m_output->takeAvailable();
+    takeCompleteLines();
+    endOfOutput();
+}
+
+void AppServerSession::endOfOutput()
+{
+    // A final line may lack its line feed.
     if (m_conversing && !m_standardOutput.isEmpty())
         handleLine(std::exchange(m_standardOutput, {}));
     if (!m_conversing)
@@ -282,6 +303,8 @@ AppServerSession::Done AppServerSession::endConversation()
 
 void AppServerSession::terminateChild()
 {
+    if (ChildOutputPipe* output = std::exchange(m_output, nullptr))
+        output->deleteLater();
     if (QProcess* process = std::exchange(m_process, nullptr))
         ChildProcesses::end(process);
 }

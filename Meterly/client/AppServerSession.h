@@ -20,6 +20,7 @@
 #include <optional>
 
 class BootTimer;
+class ChildOutputPipe;
 
 // One line to the app server: a request when it has an id, else a notification.
 struct AppServerMessage {
@@ -51,6 +52,8 @@ template <class T> struct SessionRead {
 
 // The longest reply line accepted; a longer one fails the read instead of growing memory.
 inline constexpr qsizetype kLongestReplyLine = 32 * 1024 * 1024;
+// How long a child whose output ended may take to exit before the read fails without it.
+inline constexpr std::chrono::milliseconds kExitAfterOutputEnds{500};
 // How much of the child's standard error is kept (its end), for the message of an early close.
 inline constexpr qsizetype kKeptStandardError = 32 * 1024;
 
@@ -89,6 +92,7 @@ private:
     void handleLine(const QByteArray& line);
     void onProcessError(QProcess::ProcessError error);
     void onProcessExited();
+    void endOfOutput();
     void finish(std::optional<ReadFailure> failure);
     void abandon();
     Done endConversation();
@@ -101,6 +105,7 @@ private:
     const std::optional<QString> m_codexHome;
 
     QProcess* m_process = nullptr;
+    ChildOutputPipe* m_output = nullptr;
     BootTimer* m_deadline = nullptr;
     QPointer<QObject> m_context;
     QMetaObject::Connection m_contextDestroyed;

@@ -61,6 +61,11 @@ QList<Fault> faults()
         // closes its output first, whichever the system notices first.
         {"exits before reading its input", {{"exitAtStart", 0}}, Outcome::Failed},
         {"stops reading its input", {{"closeStdin", true}}, Outcome::Failed},
+        // Noticed when the output ends, not at the time-out, with what it said on stderr.
+        {"closes its output and keeps running",
+         {{"closeStdout", true}, {"stderr", "Not signed in.\n"}},
+         Outcome::Failed,
+         "Codex app server: Not signed in."},
         {"ignores SIGTERM and outlives its input",
          [] {
              QJsonObject scenario = signedInWith("ignoreTerm", true);
