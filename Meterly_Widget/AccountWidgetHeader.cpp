@@ -1,10 +1,10 @@
 #include "AccountWidgetHeader.h"
 
-#include "CodexAccountGlyph.h"
-#include "Fonts.h"
-#include "Palette.h"
 #include "WidgetLabels.h"
 #include "WidgetShapes.h"
+#include "visuals/CodexAccountGlyph.h"
+#include "visuals/Fonts.h"
+#include "visuals/Palette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,7 +5,7 @@
 // A layout rather than a widget: the glyph's glow then reaches past the header's tight bounds
 // into the surrounding card.
 
-#include "DashboardSnapshot.h"
+#include "shared/DashboardSnapshot.h"
 
 #include <QVBoxLayout>
 

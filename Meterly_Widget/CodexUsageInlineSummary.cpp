@@ -1,13 +1,13 @@
 #include "CodexUsageInlineSummary.h"
 
-#include "AccessibleElement.h"
-#include "CodexUsageWeek.h"
-#include "Fonts.h"
-#include "LocalizedText.h"
-#include "Painting.h"
-#include "Palette.h"
-#include "TextStyle.h"
 #include "WidgetLabels.h"
+#include "shared/CodexUsageWeek.h"
+#include "visuals/AccessibleElement.h"
+#include "visuals/Fonts.h"
+#include "visuals/LocalizedText.h"
+#include "visuals/Painting.h"
+#include "visuals/Palette.h"
+#include "visuals/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

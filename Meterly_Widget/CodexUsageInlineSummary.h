@@ -2,8 +2,8 @@
 // One line of a usage week for the dense token panel: TODAY … TOKENS / STREAK …D for the current
 // week, WEEK … TOKENS / PEAK … TOKENS for others. Without a week it hides and takes no space.
 
-#include "DashboardSnapshot.h"
-#include "Instant.h"
+#include "shared/DashboardSnapshot.h"
+#include "shared/Instant.h"
 
 #include <QWidget>
 

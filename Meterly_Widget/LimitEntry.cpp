@@ -1,6 +1,6 @@
 #include "LimitEntry.h"
 
-#include "SnapshotJson.h"
+#include "shared/SnapshotJson.h"
 
 QJsonObject LimitEntry::toJson() const
 {

@@ -1,8 +1,8 @@
 #pragma once
 // One moment of the widget's timeline: the stored dashboard and the usage week to show.
 
-#include "DashboardSnapshot.h"
-#include "WidgetPluginInterface.h"
+#include "host/WidgetPluginInterface.h"
+#include "shared/DashboardSnapshot.h"
 
 #include <optional>
 

@@ -1,15 +1,15 @@
 #include "LimitOnlyAccountRow.h"
 
 #include "AccountWidgetHeader.h"
-#include "CodexLimitTrack.h"
 #include "DisplayAccounts.h"
-#include "Fonts.h"
-#include "LimitTone.h"
-#include "LocalizedText.h"
-#include "Palette.h"
-#include "TextStyle.h"
 #include "WidgetLabels.h"
 #include "WidgetShapes.h"
+#include "visuals/CodexLimitTrack.h"
+#include "visuals/Fonts.h"
+#include "visuals/LimitTone.h"
+#include "visuals/LocalizedText.h"
+#include "visuals/Palette.h"
+#include "visuals/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

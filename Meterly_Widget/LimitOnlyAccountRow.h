@@ -2,9 +2,9 @@
 // A row of the large widget: an account's header, credit count and plan, and its first two
 // windows as compact bars; a warning in place of the bars when it has no limits.
 
-#include "CodexGlassCard.h"
-#include "DashboardSnapshot.h"
-#include "Instant.h"
+#include "shared/DashboardSnapshot.h"
+#include "shared/Instant.h"
+#include "visuals/CodexGlassCard.h"
 
 class LimitOnlyAccountRow final : public CodexGlassCard {
     Q_OBJECT

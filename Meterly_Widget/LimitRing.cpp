@@ -1,15 +1,15 @@
 #include "LimitRing.h"
 
-#include "AccessibleElement.h"
 #include "DisplayAccounts.h"
-#include "Fonts.h"
-#include "LimitTone.h"
-#include "LocalizedText.h"
-#include "Painting.h"
-#include "Palette.h"
-#include "TextStyle.h"
 #include "WidgetFonts.h"
 #include "WidgetLabels.h"
+#include "visuals/AccessibleElement.h"
+#include "visuals/Fonts.h"
+#include "visuals/LimitTone.h"
+#include "visuals/LocalizedText.h"
+#include "visuals/Painting.h"
+#include "visuals/Palette.h"
+#include "visuals/TextStyle.h"
 
 #include <QConicalGradient>
 #include <QFontMetricsF>

@@ -3,8 +3,8 @@
 // grows clockwise in a glowing angular gradient, the percentage inside, the title and reset time
 // beneath. Read as one element: "Weekly, 56 percent remaining".
 
-#include "DashboardSnapshot.h"
-#include "Instant.h"
+#include "shared/DashboardSnapshot.h"
+#include "shared/Instant.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
 #include "LimitTimelineProvider.h"
 
-#include "CodexUsageWeek.h"
 #include "PreviewDashboard.h"
-#include "SharedSnapshotStore.h"
-#include "UserCalendar.h"
+#include "shared/CodexUsageWeek.h"
+#include "shared/SharedSnapshotStore.h"
+#include "shared/UserCalendar.h"
 
 LimitEntry LimitTimelineProvider::makeEntry(std::optional<CodexDashboardSnapshot> dashboard) const
 {

@@ -2,9 +2,9 @@
 // Turns the dashboard the app stored into widget entries: one entry per timeline, rebuilt every
 // fifteen minutes or when someone asks the host to reload.
 
-#include "Instant.h"
 #include "LimitEntry.h"
-#include "WidgetPluginInterface.h"
+#include "host/WidgetPluginInterface.h"
+#include "shared/Instant.h"
 
 class LimitTimelineProvider final : public TimelineProvider {
 public:

@@ -1,7 +1,7 @@
 #include "MeterlyWidget.h"
 
-#include "CodexAuroraBackground.h"
 #include "MeterlyWidgetView.h"
+#include "visuals/CodexAuroraBackground.h"
 
 MeterlyWidget::MeterlyWidget(const Clock& clock)
     : m_clock(clock)

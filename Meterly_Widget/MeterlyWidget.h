@@ -2,15 +2,15 @@
 // The one widget of the bundle: its configuration, provider, week intents and the view of an
 // entry on the aurora background.
 
-#include "Instant.h"
 #include "LimitTimelineProvider.h"
 #include "UsageWeekIntents.h"
-#include "WidgetCenter.h"
-#include "WidgetPluginInterface.h"
+#include "host/WidgetPluginInterface.h"
+#include "platform/TimelineReloadSignal.h"
+#include "shared/Instant.h"
 
-class MeterlyWidget final : public Widget {
+class MeterlyWidget final : public DesktopWidget {
 public:
-    static inline const QString kind = WidgetCenter::kMeterlyWidgetKind;
+    static inline const QString kind = TimelineReloadSignal::kMeterlyWidgetKind;
 
     explicit MeterlyWidget(const Clock& clock = Clock::system());
 

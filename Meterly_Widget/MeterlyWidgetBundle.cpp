@@ -1,6 +1,6 @@
 #include "MeterlyWidgetBundle.h"
 
-QList<const Widget*> MeterlyWidgetBundle::widgets() const
+QList<const DesktopWidget*> MeterlyWidgetBundle::widgets() const
 {
     return {&m_widget};
 }

@@ -2,7 +2,7 @@
 // The plug-in's entry point: the bundle with the one widget the extension offers.
 
 #include "MeterlyWidget.h"
-#include "WidgetPluginInterface.h"
+#include "host/WidgetPluginInterface.h"
 
 #include <QObject>
 
@@ -11,7 +11,7 @@ class MeterlyWidgetBundle final : public QObject, public WidgetBundle {
     Q_PLUGIN_METADATA(IID METERLY_WIDGET_BUNDLE_IID)
     Q_INTERFACES(WidgetBundle)
 public:
-    QList<const Widget*> widgets() const override;
+    QList<const DesktopWidget*> widgets() const override;
 
 private:
     MeterlyWidget m_widget;

@@ -1,13 +1,13 @@
 #include "MeterlyWidgetView.h"
 
 #include "DisplayAccounts.h"
-#include "EmptyLimitView.h"
 #include "MultiAccountLargeView.h"
 #include "MultiAccountMediumView.h"
-#include "Palette.h"
 #include "SingleAccountMediumView.h"
 #include "SmallAccountView.h"
-#include "TextStyle.h"
+#include "visuals/EmptyLimitView.h"
+#include "visuals/Palette.h"
+#include "visuals/TextStyle.h"
 
 #include <QEvent>
 

@@ -2,8 +2,8 @@
 // The view of one widget entry: the waiting state without accounts, otherwise the layout of the
 // widget's family and of how many accounts have limits.
 
-#include "Instant.h"
 #include "LimitEntry.h"
+#include "shared/Instant.h"
 
 #include <QWidget>
 

@@ -1,14 +1,14 @@
 #include "MultiAccountLargeView.h"
 
-#include "CodexAccountGlyph.h"
 #include "DisplayAccounts.h"
-#include "Fonts.h"
 #include "LimitOnlyAccountRow.h"
-#include "LocalizedText.h"
-#include "Palette.h"
-#include "TextStyle.h"
 #include "WidgetLabels.h"
 #include "WidgetTokenActivityPanel.h"
+#include "visuals/CodexAccountGlyph.h"
+#include "visuals/Fonts.h"
+#include "visuals/LocalizedText.h"
+#include "visuals/Palette.h"
+#include "visuals/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,8 +2,8 @@
 // The large widget: a header with the number of connected accounts and the dashboard's age, up
 // to three account rows, and the token activity of the week shown when usage data exists.
 
-#include "DashboardSnapshot.h"
-#include "Instant.h"
+#include "shared/DashboardSnapshot.h"
+#include "shared/Instant.h"
 
 #include <QWidget>
 

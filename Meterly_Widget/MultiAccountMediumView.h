@@ -1,9 +1,9 @@
 #pragma once
 // The medium widget for two accounts with limits: one compact glass card each, side by side.
 
-#include "CodexGlassCard.h"
-#include "DashboardSnapshot.h"
-#include "Instant.h"
+#include "shared/DashboardSnapshot.h"
+#include "shared/Instant.h"
+#include "visuals/CodexGlassCard.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "PreviewDashboard.h"
 
-#include "CodexUsageWeek.h"
-#include "Instant.h"
-#include "UserCalendar.h"
+#include "shared/CodexUsageWeek.h"
+#include "shared/Instant.h"
+#include "shared/UserCalendar.h"
 
 #include <array>
 #include <memory>

@@ -2,7 +2,7 @@
 // The sample dashboard of the widget gallery and the placeholder: two accounts with limits and
 // fourteen days of usage, every time relative to the moment it is built.
 
-#include "DashboardSnapshot.h"
+#include "shared/DashboardSnapshot.h"
 
 #include <unicode/uversion.h>
 

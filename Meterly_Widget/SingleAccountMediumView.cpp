@@ -1,15 +1,15 @@
 #include "SingleAccountMediumView.h"
 
 #include "AccountWidgetHeader.h"
-#include "EmptyLimitView.h"
-#include "Fonts.h"
 #include "LimitRing.h"
-#include "LocalizedText.h"
-#include "Palette.h"
 #include "SignalDot.h"
-#include "TextStyle.h"
 #include "WidgetLabels.h"
 #include "WidgetShapes.h"
+#include "visuals/EmptyLimitView.h"
+#include "visuals/Fonts.h"
+#include "visuals/LocalizedText.h"
+#include "visuals/Palette.h"
+#include "visuals/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,8 +3,8 @@
 // windows as rings, and the next reset credit's expiry on the right, or under the account when
 // the rings would not keep the width their texts need.
 
-#include "DashboardSnapshot.h"
-#include "Instant.h"
+#include "shared/DashboardSnapshot.h"
+#include "shared/Instant.h"
 
 #include <QWidget>
 

@@ -2,8 +2,8 @@
 // The small widget: one account's first limit window as a large percentage with its track and
 // reset time, and a status line with the reset credits.
 
-#include "DashboardSnapshot.h"
-#include "Instant.h"
+#include "shared/DashboardSnapshot.h"
+#include "shared/Instant.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
 #include "UsageWeekIntents.h"
 
-#include "CodexUsageWeek.h"
-#include "SharedSnapshotStore.h"
-#include "UserCalendar.h"
-#include "WidgetCenter.h"
+#include "platform/TimelineReloadSignal.h"
+#include "shared/CodexUsageWeek.h"
+#include "shared/SharedSnapshotStore.h"
+#include "shared/UserCalendar.h"
 
 #include <algorithm>
 #include <limits>
@@ -18,5 +18,5 @@ void UsageWeekStepIntent::perform() const
         dashboard ? clampWeekOffset(*dashboard, stored + m_step, *currentCalendar(), m_clock.now())
                   : 0;
     SharedSnapshotStore::saveWeekOffset(offset);
-    WidgetCenter::reloadTimelines(WidgetCenter::kMeterlyWidgetKind);
+    TimelineReloadSignal::send(TimelineReloadSignal::kMeterlyWidgetKind);
 }

@@ -2,8 +2,8 @@
 // The large widget's week buttons: each moves the stored usage week by one, within the weeks that
 // have data, and asks the host to reload the widget.
 
-#include "Instant.h"
-#include "WidgetPluginInterface.h"
+#include "host/WidgetPluginInterface.h"
+#include "shared/Instant.h"
 
 class UsageWeekStepIntent : public WidgetIntent {
 public:

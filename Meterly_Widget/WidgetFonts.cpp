@@ -1,6 +1,6 @@
 #include "WidgetFonts.h"
 
-#include "Fonts.h"
+#include "visuals/Fonts.h"
 
 const QFont& displayFont()
 {

@@ -1,7 +1,7 @@
 #include "WidgetLabels.h"
 
-#include "FittingLabel.h"
-#include "TextStyle.h"
+#include "visuals/FittingLabel.h"
+#include "visuals/TextStyle.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "WidgetShapes.h"
 
-#include "Fonts.h"
-#include "Painting.h"
-#include "Palette.h"
-#include "SymbolIcon.h"
-#include "TextStyle.h"
 #include "WidgetLabels.h"
+#include "visuals/Fonts.h"
+#include "visuals/Painting.h"
+#include "visuals/Palette.h"
+#include "visuals/SymbolIcon.h"
+#include "visuals/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

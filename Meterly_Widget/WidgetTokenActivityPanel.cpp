@@ -1,14 +1,14 @@
 #include "WidgetTokenActivityPanel.h"
 
 #include "CodexUsageInlineSummary.h"
-#include "CodexUsagePulse.h"
-#include "Fonts.h"
-#include "Painting.h"
-#include "Palette.h"
-#include "TextStyle.h"
 #include "WidgetLabels.h"
 #include "WidgetShapes.h"
 #include "WidgetUsageWeekNavigator.h"
+#include "visuals/CodexUsagePulse.h"
+#include "visuals/Fonts.h"
+#include "visuals/Painting.h"
+#include "visuals/Palette.h"
+#include "visuals/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

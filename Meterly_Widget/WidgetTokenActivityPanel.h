@@ -2,8 +2,8 @@
 // The large widget's token activity: the week navigator, and per displayed account with usage
 // either a compact usage pulse (two columns at most) or, when rows are dense, one inline summary.
 
-#include "DashboardSnapshot.h"
-#include "Instant.h"
+#include "shared/DashboardSnapshot.h"
+#include "shared/Instant.h"
 
 #include <QWidget>
 

@@ -1,12 +1,12 @@
 #include "WidgetUsageWeekNavigator.h"
 
-#include "CodexUsageWeek.h"
-#include "Fonts.h"
-#include "Palette.h"
-#include "SymbolIcon.h"
 #include "UsageWeekIntents.h"
-#include "UserCalendar.h"
 #include "WidgetLabels.h"
+#include "shared/CodexUsageWeek.h"
+#include "shared/UserCalendar.h"
+#include "visuals/Fonts.h"
+#include "visuals/Palette.h"
+#include "visuals/SymbolIcon.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

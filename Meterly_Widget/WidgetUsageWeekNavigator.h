@@ -2,8 +2,8 @@
 // The token panel's week control: buttons that run the previous- and next-week intents around
 // the week's date range. Shows nothing when the dashboard has no usage week.
 
-#include "DashboardSnapshot.h"
-#include "Instant.h"
+#include "shared/DashboardSnapshot.h"
+#include "shared/Instant.h"
 
 #include <QWidget>
 

@@ -19,7 +19,7 @@ struct ProvidedEntry {
 };
 
 // What a placed widget shows, or with `preview` what the widget gallery shows.
-ProvidedEntry provideEntry(const Widget& widget, WidgetFamily family, bool preview)
+ProvidedEntry provideEntry(const DesktopWidget& widget, WidgetFamily family, bool preview)
 {
     const TimelineContext context{family, preview};
     ProvidedEntry provided;
@@ -49,7 +49,7 @@ int fail(const QString& message)
 }
 
 // A frame laid out and polished as it would be on screen, but never shown there.
-std::unique_ptr<WidgetFrame> frameFor(const Widget& widget, WidgetFamily family,
+std::unique_ptr<WidgetFrame> frameFor(const DesktopWidget& widget, WidgetFamily family,
                                       const WidgetEntry& entry)
 {
     auto frame = std::make_unique<WidgetFrame>(widget, family);
@@ -61,7 +61,7 @@ std::unique_ptr<WidgetFrame> frameFor(const Widget& widget, WidgetFamily family,
 
 } // namespace
 
-int renderEntryToPng(const Widget& widget, WidgetFamily family, bool preview,
+int renderEntryToPng(const DesktopWidget& widget, WidgetFamily family, bool preview,
                      const QString& outputPath, qreal scale)
 {
     const ProvidedEntry provided = provideEntry(widget, family, preview);
@@ -79,7 +79,7 @@ int renderEntryToPng(const Widget& widget, WidgetFamily family, bool preview,
     return 0;
 }
 
-int printEntry(const Widget& widget, bool preview)
+int printEntry(const DesktopWidget& widget, bool preview)
 {
     const ProvidedEntry provided = provideEntry(widget, WidgetFamily::Large, preview);
     if (!provided.entry)
@@ -91,7 +91,7 @@ int printEntry(const Widget& widget, bool preview)
     return 0;
 }
 
-int printVisibleTexts(const Widget& widget, WidgetFamily family, bool preview)
+int printVisibleTexts(const DesktopWidget& widget, WidgetFamily family, bool preview)
 {
     const ProvidedEntry provided = provideEntry(widget, family, preview);
     if (!provided.entry)
@@ -105,7 +105,7 @@ int printVisibleTexts(const Widget& widget, WidgetFamily family, bool preview)
 int runIntentOnce(const WidgetBundle& bundle, const QString& identifier)
 {
     QStringList known;
-    for (const Widget* widget : bundle.widgets()) {
+    for (const DesktopWidget* widget : bundle.widgets()) {
         for (const WidgetIntent* intent : widget->intents()) {
             if (intent->identifier() == identifier) {
                 intent->perform();

@@ -4,10 +4,10 @@
 
 #include "WidgetPluginInterface.h"
 
-int renderEntryToPng(const Widget& widget, WidgetFamily family, bool preview,
+int renderEntryToPng(const DesktopWidget& widget, WidgetFamily family, bool preview,
                      const QString& outputPath, qreal scale);
-int printEntry(const Widget& widget, bool preview);
-int printVisibleTexts(const Widget& widget, WidgetFamily family, bool preview);
+int printEntry(const DesktopWidget& widget, bool preview);
+int printVisibleTexts(const DesktopWidget& widget, WidgetFamily family, bool preview);
 int runIntentOnce(const WidgetBundle& bundle, const QString& identifier);
 
 // "meterly-widget-host: <message>" on standard error.

@@ -2,8 +2,8 @@
 // The host's command line: no option shows the placed widgets; the others let scripts and tests
 // drive the plug-in without a display.
 
-#include "Expected.h"
 #include "WidgetPluginInterface.h"
+#include "shared/Expected.h"
 
 #include <QStringList>
 

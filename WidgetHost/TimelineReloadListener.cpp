@@ -1,6 +1,6 @@
 #include "TimelineReloadListener.h"
 
-#include "WidgetCenter.h"
+#include "platform/TimelineReloadSignal.h"
 
 #include <QDBusConnection>
 
@@ -10,9 +10,9 @@ TimelineReloadListener::TimelineReloadListener(QObject* parent)
     // Without an address, libdbus would try to autolaunch a bus of its own.
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         return;
-    QDBusConnection::sessionBus().connect(QString(), WidgetCenter::kServicePath,
-                                          WidgetCenter::kInterface, WidgetCenter::kReloadSignal,
-                                          this, SLOT(onReloadTimelines(QString)));
+    QDBusConnection::sessionBus().connect(
+        QString(), TimelineReloadSignal::kServicePath, TimelineReloadSignal::kInterface,
+        TimelineReloadSignal::kReloadSignal, this, SLOT(onReloadTimelines(QString)));
 }
 
 void TimelineReloadListener::onReloadTimelines(const QString& kind)

@@ -17,7 +17,7 @@ QSize WidgetFrame::familySize(WidgetFamily family)
     return {170, 170};
 }
 
-WidgetFrame::WidgetFrame(const Widget& widget, WidgetFamily family, QWidget* parent)
+WidgetFrame::WidgetFrame(const DesktopWidget& widget, WidgetFamily family, QWidget* parent)
     : QWidget(parent)
     , m_widget(widget)
     , m_family(family)

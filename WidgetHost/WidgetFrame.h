@@ -14,7 +14,7 @@ public:
 
     static QSize familySize(WidgetFamily family);
 
-    WidgetFrame(const Widget& widget, WidgetFamily family, QWidget* parent = nullptr);
+    WidgetFrame(const DesktopWidget& widget, WidgetFamily family, QWidget* parent = nullptr);
 
     WidgetFamily family() const { return m_family; }
     void showEntry(const WidgetEntry& entry);
@@ -27,7 +27,7 @@ Q_SIGNALS:
 private:
     void bindIntentButtons();
 
-    const Widget& m_widget;
+    const DesktopWidget& m_widget;
     WidgetFamily m_family;
     QWidget* m_background = nullptr;
     QWidget* m_view = nullptr;

@@ -1,8 +1,8 @@
 #include "WidgetPlacements.h"
 
-#include "SettingsFile.h"
 #include "WidgetFamilyNames.h"
 #include "WidgetPluginLoader.h"
+#include "shared/SettingsFile.h"
 
 #include <QCoreApplication>
 
@@ -20,13 +20,13 @@ std::unique_ptr<QSettings> openHostSettings()
 
 bool isOffered(const WidgetBundle& bundle, const WidgetPlacement& placement)
 {
-    const Widget* widget = findWidget(bundle, placement.kind);
+    const DesktopWidget* widget = findWidget(bundle, placement.kind);
     return widget && widget->configuration().supportedFamilies.contains(placement.family);
 }
 
 QList<WidgetPlacement> defaultPlacements(const WidgetBundle& bundle)
 {
-    const QList<const Widget*> widgets = bundle.widgets();
+    const QList<const DesktopWidget*> widgets = bundle.widgets();
     if (widgets.isEmpty())
         return {};
     const WidgetConfiguration configuration = widgets.first()->configuration();

@@ -69,9 +69,9 @@ struct WidgetConfiguration {
     QList<WidgetFamily> supportedFamilies;
 };
 
-class Widget {
+class DesktopWidget {
 public:
-    virtual ~Widget() = default;
+    virtual ~DesktopWidget() = default;
     virtual WidgetConfiguration configuration() const = 0;
     virtual const TimelineProvider& provider() const = 0;
     virtual QList<const WidgetIntent*> intents() const = 0;
@@ -88,7 +88,7 @@ public:
 class WidgetBundle {
 public:
     virtual ~WidgetBundle() = default;
-    virtual QList<const Widget*> widgets() const = 0;
+    virtual QList<const DesktopWidget*> widgets() const = 0;
 };
 
 Q_DECLARE_INTERFACE(WidgetBundle, METERLY_WIDGET_BUNDLE_IID)

@@ -32,9 +32,9 @@ Expected<const WidgetBundle*, QString> loadWidgetBundle(const QString& folder)
     return bundle;
 }
 
-const Widget* findWidget(const WidgetBundle& bundle, const QString& kind)
+const DesktopWidget* findWidget(const WidgetBundle& bundle, const QString& kind)
 {
-    for (const Widget* widget : bundle.widgets()) {
+    for (const DesktopWidget* widget : bundle.widgets()) {
         if (widget->configuration().kind == kind)
             return widget;
     }

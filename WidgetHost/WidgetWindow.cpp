@@ -13,7 +13,7 @@
 #include <chrono>
 #include <cmath>
 
-WidgetWindow::WidgetWindow(const Widget& widget, const WidgetPlacement& placement,
+WidgetWindow::WidgetWindow(const DesktopWidget& widget, const WidgetPlacement& placement,
                            const QString& intentProgram, const Clock& clock)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint | Qt::Tool)
     , m_widget(widget)

@@ -3,10 +3,10 @@
 // current entry of its timeline, asks for a new timeline when the old one says so or when asked,
 // and runs the intents of its buttons.
 
-#include "BootTimer.h"
-#include "Instant.h"
 #include "WidgetPlacements.h"
 #include "WidgetPluginInterface.h"
+#include "platform/BootTimer.h"
+#include "shared/Instant.h"
 
 #include <QWidget>
 
@@ -15,7 +15,7 @@ class WidgetFrame;
 class WidgetWindow final : public QWidget {
     Q_OBJECT
 public:
-    WidgetWindow(const Widget& widget, const WidgetPlacement& placement,
+    WidgetWindow(const DesktopWidget& widget, const WidgetPlacement& placement,
                  const QString& intentProgram, const Clock& clock = Clock::system());
 
     WidgetPlacement placement() const;
@@ -35,7 +35,7 @@ private:
     void showCurrentEntry();
     void runIntent(const QString& identifier);
 
-    const Widget& m_widget;
+    const DesktopWidget& m_widget;
     const Clock& m_clock;
     WidgetPlacement m_placement;
     QString m_intentProgram;

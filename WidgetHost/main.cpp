@@ -39,12 +39,12 @@ int main(int argc, char** argv)
     if (options->command == HostOptions::Command::RunIntent)
         return runIntentOnce(**bundle, options->intent);
 
-    const QList<const Widget*> widgets = (*bundle)->widgets();
+    const QList<const DesktopWidget*> widgets = (*bundle)->widgets();
     if (widgets.isEmpty()) {
         reportError(QStringLiteral("The widget plug-in offers no widgets."));
         return 1;
     }
-    const Widget& widget = *widgets.first();
+    const DesktopWidget& widget = *widgets.first();
     switch (options->command) {
     case HostOptions::Command::Render:
         return renderEntryToPng(widget, options->family, options->preview, options->outputPath,

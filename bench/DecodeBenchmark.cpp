@@ -3,9 +3,9 @@
 
 #include "BenchDashboards.h"
 #include "BenchTable.h"
-#include "SharedSnapshotStore.h"
-#include "SnapshotJson.h"
 #include "TempConfigHome.h"
+#include "shared/SharedSnapshotStore.h"
+#include "shared/SnapshotJson.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #include "FakeAccounts.h"
 
-#include "AppSettings.h"
 #include "FakeScenario.h"
+#include "model/AppSettings.h"
 
 #include <QDir>
 #include <QJsonArray>

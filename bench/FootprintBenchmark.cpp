@@ -9,8 +9,8 @@
 #include "FakeAccounts.h"
 #include "FakeTrayWatcher.h"
 #include "ProcessFigures.h"
-#include "SharedSnapshotStore.h"
 #include "TempConfigHome.h"
+#include "shared/SharedSnapshotStore.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -2,11 +2,11 @@
 // 500th refresh stays within 2 MB of the figure after the 20th, and after every refresh all its
 // children end and are reaped, none left running or as a zombie.
 
-#include "AppModel.h"
 #include "BenchTable.h"
 #include "FakeAccounts.h"
 #include "ProcessFigures.h"
 #include "TempConfigHome.h"
+#include "model/AppModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

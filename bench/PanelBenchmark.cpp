@@ -4,12 +4,12 @@
 // one reset credit and for one with 300 (a tall card, whose shadow must not be blurred again on
 // every repaint).
 
-#include "AppModel.h"
 #include "BenchDashboards.h"
 #include "BenchTable.h"
-#include "MenuPanelView.h"
-#include "SharedSnapshotStore.h"
 #include "TempConfigHome.h"
+#include "model/AppModel.h"
+#include "shared/SharedSnapshotStore.h"
+#include "views/MenuPanelView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,12 +7,12 @@
 // refresh. The floor beside them: what merely starting the same number of minimal servers costs
 // on this machine, with nothing else done, plus the 200 ms.
 
-#include "AppModel.h"
-#include "AppSettings.h"
 #include "BenchTable.h"
 #include "FakeAccounts.h"
 #include "ProcessFigures.h"
 #include "TempConfigHome.h"
+#include "model/AppModel.h"
+#include "model/AppSettings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

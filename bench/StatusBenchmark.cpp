@@ -3,9 +3,9 @@
 
 #include "BenchDashboards.h"
 #include "BenchTable.h"
-#include "Instant.h"
-#include "SharedSnapshotStore.h"
 #include "TempConfigHome.h"
+#include "shared/Instant.h"
+#include "shared/SharedSnapshotStore.h"
 
 #include <QCoreApplication>
 

@@ -2,9 +2,9 @@
 // plug-in's snapshot, a frame with the family's size, and a render into an image.
 
 #include "BenchTable.h"
-#include "WidgetFamilyNames.h"
-#include "WidgetFrame.h"
-#include "WidgetPluginLoader.h"
+#include "host/WidgetFamilyNames.h"
+#include "host/WidgetFrame.h"
+#include "host/WidgetPluginLoader.h"
 
 #include <QApplication>
 #include <QImage>
@@ -12,7 +12,7 @@
 
 namespace {
 
-const Widget* g_widget = nullptr;
+const DesktopWidget* g_widget = nullptr;
 
 void BM_RenderWidget(benchmark::State& state)
 {

@@ -1,6 +1,6 @@
 #include "ReplyLine.h"
 
-#include "JsonFields.h"
+#include "shared/JsonFields.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

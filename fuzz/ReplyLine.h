@@ -3,7 +3,7 @@
 // are blank, not UTF-8, not a JSON object or without a whole-number id are skipped; a line that
 // is not JSON ends the read; every other line goes to the read's reply handler.
 
-#include "AppServerSession.h"
+#include "client/AppServerSession.h"
 
 #include <QByteArray>
 #include <cstddef>

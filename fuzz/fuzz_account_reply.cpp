@@ -2,8 +2,8 @@
 // limits the views can trust: used percentages within 0..100, windows shortest first, reset
 // credits unique, live, and those with an expiry first.
 
-#include "AccountAndLimitsRead.h"
 #include "ReplyLine.h"
+#include "client/AccountAndLimitsRead.h"
 
 #include <QSet>
 #include <cstdlib>

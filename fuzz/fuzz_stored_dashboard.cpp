@@ -2,7 +2,7 @@
 // dashboard that reads is written back and must read back equal: what the app stores, the
 // widget reads.
 
-#include "SnapshotJson.h"
+#include "shared/SnapshotJson.h"
 
 #include <cstdlib>
 

@@ -1,9 +1,9 @@
 // App-server output through the usage read. Whatever arrives, a finished read holds one bucket
 // per day, in day order, none with negative tokens.
 
-#include "CodePointOrder.h"
 #include "ReplyLine.h"
-#include "TokenUsageRead.h"
+#include "client/CodePointOrder.h"
+#include "client/TokenUsageRead.h"
 
 #include <cstdlib>
 

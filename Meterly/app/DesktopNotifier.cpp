@@ -1,6 +1,6 @@
 #include "DesktopNotifier.h"
 
-#include "LocalizedText.h"
+#include "visuals/LocalizedText.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

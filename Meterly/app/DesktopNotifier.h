@@ -5,8 +5,8 @@
 // replaces the older one on screen; clicking an alert or its "Open Meterly" action asks for the
 // panel.
 
-#include "AlertPlan.h"
-#include "Instant.h"
+#include "model/AlertPlan.h"
+#include "shared/Instant.h"
 
 #include <QHash>
 #include <QObject>

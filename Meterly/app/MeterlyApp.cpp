@@ -1,9 +1,9 @@
 #include "MeterlyApp.h"
 
-#include "AppIcon.h"
-#include "MenuBarStatusIcon.h"
-#include "MenuPanelView.h"
-#include "SettingsView.h"
+#include "views/AppIcon.h"
+#include "views/MenuBarStatusIcon.h"
+#include "views/MenuPanelView.h"
+#include "views/SettingsView.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -19,11 +19,11 @@ MeterlyApp::MeterlyApp(std::chrono::milliseconds trayWait, QObject* parent)
     connect(&m_model, &AppModel::showsRemainingInTrayIconChanged, this, &MeterlyApp::showStatus);
     showStatus();
 
-    connect(&m_statusItem, &StatusItem::clicked, this, &MeterlyApp::togglePanel);
-    connect(&m_statusItem, &StatusItem::openRequested, this,
+    connect(&m_trayItem, &TrayItem::clicked, this, &MeterlyApp::togglePanel);
+    connect(&m_trayItem, &TrayItem::openRequested, this,
             [this] { m_window.showBeside(trayAnchor()); });
-    connect(&m_statusItem, &StatusItem::syncRequested, &m_model, &AppModel::refresh);
-    connect(&m_statusItem, &StatusItem::quitRequested, qApp, &QCoreApplication::quit);
+    connect(&m_trayItem, &TrayItem::syncRequested, &m_model, &AppModel::refresh);
+    connect(&m_trayItem, &TrayItem::quitRequested, qApp, &QCoreApplication::quit);
     connect(m_panel.get(), &MenuPanelView::accountsRequested, this, &MeterlyApp::openSettings);
     connect(m_panel.get(), &MenuPanelView::quitRequested, qApp, &QCoreApplication::quit);
     connect(&m_model, &AppModel::alertsDue, &m_notifier, &DesktopNotifier::show);
@@ -33,10 +33,10 @@ MeterlyApp::MeterlyApp(std::chrono::milliseconds trayWait, QObject* parent)
     m_trayWait.setSingleShot(true);
     m_trayWait.setInterval(trayWait);
     connect(&m_trayWait, &QTimer::timeout, this, [this] {
-        if (!m_statusItem.trayIcon())
+        if (!m_trayItem.trayIcon())
             m_window.showAsWindow();
     });
-    if (!m_statusItem.trayIcon())
+    if (!m_trayItem.trayIcon())
         m_trayWait.start();
 }
 
@@ -53,14 +53,14 @@ SettingsView* MeterlyApp::settingsWindow() const
 void MeterlyApp::showStatus()
 {
     const MenuBarStatusIcon status = MenuBarStatusIcon::forDashboard(m_model.dashboard());
-    m_statusItem.setLabel(status.accessibleLabel());
-    m_statusItem.showRemaining(m_model.showsRemainingInTrayIcon() ? status.remaining()
-                                                                  : std::nullopt);
+    m_trayItem.setLabel(status.accessibleLabel());
+    m_trayItem.showRemaining(m_model.showsRemainingInTrayIcon() ? status.remaining()
+                                                                : std::nullopt);
 }
 
 QRect MeterlyApp::trayAnchor() const
 {
-    const QRect icon = m_statusItem.geometry();
+    const QRect icon = m_trayItem.geometry();
     if (icon.isValid() && !icon.isEmpty())
         return icon;
     return {QCursor::pos(), QSize(1, 1)};

@@ -7,10 +7,10 @@
 // then shows the panel as an ordinary window, and keeps running and refreshing; a tray that turns
 // up later still gets the icon, and the window stays open.
 
-#include "AppModel.h"
 #include "DesktopNotifier.h"
 #include "PanelWindow.h"
-#include "StatusItem.h"
+#include "TrayItem.h"
+#include "model/AppModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -32,7 +32,7 @@ public:
     AppModel& model() { return m_model; }
     MenuPanelView& panel() { return *m_panel; }
     const PanelWindow& panelWindow() const { return m_window; }
-    StatusItem& statusItem() { return m_statusItem; }
+    TrayItem& trayItem() { return m_trayItem; }
     SettingsView* settingsWindow() const;
 
     // Another start of Meterly asked for the panel.
@@ -49,7 +49,7 @@ private:
     DesktopNotifier m_notifier;
     std::unique_ptr<MenuPanelView> m_panel;
     PanelWindow m_window;
-    StatusItem m_statusItem;
+    TrayItem m_trayItem;
     QPointer<SettingsView> m_settings;
     QTimer m_trayWait;
 };

@@ -1,7 +1,7 @@
 #include "PanelWindow.h"
 
-#include "KeyboardNavigation.h"
 #include "PopupPlacement.h"
+#include "views/KeyboardNavigation.h"
 
 #include <QEvent>
 #include <QGuiApplication>

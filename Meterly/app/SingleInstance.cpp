@@ -1,6 +1,6 @@
 #include "SingleInstance.h"
 
-#include "SettingsFile.h"
+#include "shared/SettingsFile.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -4,7 +4,7 @@
 // to show its panel, and exits. A lock left by a crashed instance is taken over (QLockFile
 // removes a lock whose process is gone), and so is the socket it left behind.
 
-#include "Expected.h"
+#include "shared/Expected.h"
 
 #include <QLockFile>
 #include <QObject>

@@ -1,10 +1,10 @@
 // The Meterly tray app; `meterly status`, `--help` and `--version` answer without a display.
 
-#include "AppIcon.h"
 #include "MeterlyApp.h"
 #include "SingleInstance.h"
-#include "StatusCommand.h"
 #include "TerminationSignals.h"
+#include "status/StatusCommand.h"
+#include "views/AppIcon.h"
 
 #include <QApplication>
 #include <cstdio>

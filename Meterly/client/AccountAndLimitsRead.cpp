@@ -1,8 +1,8 @@
 #include "AccountAndLimitsRead.h"
 
 #include "AccountReplies.h"
-#include "Instant.h"
 #include "LimitSnapshotMapping.h"
+#include "shared/Instant.h"
 
 namespace {
 

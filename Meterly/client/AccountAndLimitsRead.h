@@ -2,7 +2,7 @@
 // The conversation that asks who is signed in and what the account's rate limits are.
 
 #include "AppServerSession.h"
-#include "DashboardSnapshot.h"
+#include "shared/DashboardSnapshot.h"
 
 #include <QString>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "AccountReplies.h"
 
-#include "JsonFields.h"
+#include "shared/JsonFields.h"
 
 namespace {
 

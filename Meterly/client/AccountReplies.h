@@ -2,7 +2,7 @@
 // The app server's replies to "account/read" and "account/rateLimits/read", decoded strictly: a
 // required member that is missing, null or of the wrong type fails the whole reply.
 
-#include "Expected.h"
+#include "shared/Expected.h"
 
 #include <QJsonObject>
 #include <QList>

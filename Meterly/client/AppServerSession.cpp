@@ -1,9 +1,9 @@
 #include "AppServerSession.h"
 
-#include "BootTimer.h"
 #include "ChildOutputPipe.h"
 #include "ChildProcesses.h"
-#include "JsonFields.h"
+#include "platform/BootTimer.h"
+#include "shared/JsonFields.h"
 
 #include <QDir>
 #include <QFileInfo>

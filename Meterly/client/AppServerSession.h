@@ -4,7 +4,7 @@
 // calling thread's event loop; nothing here blocks it or waits for the child.
 
 #include "CodexAppServerError.h"
-#include "Expected.h"
+#include "shared/Expected.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -4,9 +4,9 @@
 
 #include "CodexAppServerError.h"
 #include "CodexExecutableSearch.h"
-#include "DashboardSnapshot.h"
-#include "Expected.h"
 #include "ResetCreditConsume.h"
+#include "shared/DashboardSnapshot.h"
+#include "shared/Expected.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "CodexExecutableSearch.h"
 
-#include "DashboardSnapshot.h"
+#include "shared/DashboardSnapshot.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "LimitSnapshotMapping.h"
 
 #include "CodePointOrder.h"
-#include "Instant.h"
+#include "shared/Instant.h"
 
 #include <algorithm>
 #include <utility>

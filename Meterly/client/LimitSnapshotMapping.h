@@ -2,7 +2,7 @@
 // How a rate-limit reply becomes the limit snapshot that the panel and the widget show.
 
 #include "AccountReplies.h"
-#include "DashboardSnapshot.h"
+#include "shared/DashboardSnapshot.h"
 
 #include <QString>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "ResetCreditConsume.h"
 
-#include "JsonFields.h"
+#include "shared/JsonFields.h"
 
 #include <array>
 #include <utility>

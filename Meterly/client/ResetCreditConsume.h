@@ -2,7 +2,7 @@
 // The conversation that spends one reset credit: "account/rateLimitResetCredit/consume".
 
 #include "AppServerSession.h"
-#include "Expected.h"
+#include "shared/Expected.h"
 
 #include <QJsonObject>
 #include <QString>

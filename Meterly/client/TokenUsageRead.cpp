@@ -1,9 +1,9 @@
 #include "TokenUsageRead.h"
 
 #include "CodePointOrder.h"
-#include "Instant.h"
-#include "JsonFields.h"
-#include "SnapshotJson.h"
+#include "shared/Instant.h"
+#include "shared/JsonFields.h"
+#include "shared/SnapshotJson.h"
 
 #include <QHash>
 #include <algorithm>

@@ -2,8 +2,8 @@
 // The conversation that asks for an account's daily token counts and lifetime counters.
 
 #include "AppServerSession.h"
-#include "DashboardSnapshot.h"
-#include "Expected.h"
+#include "shared/DashboardSnapshot.h"
+#include "shared/Expected.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,6 +1,7 @@
 #include "AccountRead.h"
 
-AccountRead::AccountRead(const CodexAppServerClient& client, CodexAccountProfile profile,
+AccountRead::AccountRead(const CodexAppServerClient& client, const ReadTimeouts& timeouts,
+                         CodexAccountProfile profile,
                          std::optional<CodexUsageSnapshot> previousUsage, Done done,
                          QObject* parent)
     : QObject(parent)
@@ -8,9 +9,9 @@ AccountRead::AccountRead(const CodexAppServerClient& client, CodexAccountProfile
     , m_previousUsage(std::move(previousUsage))
     , m_done(std::move(done))
 {
-    m_usageRead = client.fetchUsage(m_profile, kUsageTimeout, this,
+    m_usageRead = client.fetchUsage(m_profile, timeouts.usage, this,
                                     [this](auto usage) { onUsage(std::move(usage)); });
-    m_accountRead = client.fetchAccount(m_profile, kAccountTimeout, this,
+    m_accountRead = client.fetchAccount(m_profile, timeouts.account, this,
                                         [this](auto account) { onAccount(std::move(account)); });
 }
 

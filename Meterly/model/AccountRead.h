@@ -3,7 +3,8 @@
 // server. A failed usage read keeps the usage the account had before.
 
 #include "AccountRefreshOutcome.h"
-#include "CodexAppServerClient.h"
+#include "ReadTimeouts.h"
+#include "client/CodexAppServerClient.h"
 
 #include <QObject>
 
@@ -12,15 +13,12 @@
 
 class AccountRead : public QObject {
 public:
-    static constexpr std::chrono::seconds kAccountTimeout{10};
-    static constexpr std::chrono::seconds kUsageTimeout{5};
-
     using Done = std::function<void(AccountRefreshOutcome)>;
 
     // Starts both reads; `done` is called once, later, unless this object is destroyed first.
-    AccountRead(const CodexAppServerClient& client, CodexAccountProfile profile,
-                std::optional<CodexUsageSnapshot> previousUsage, Done done,
-                QObject* parent = nullptr);
+    AccountRead(const CodexAppServerClient& client, const ReadTimeouts& timeouts,
+                CodexAccountProfile profile, std::optional<CodexUsageSnapshot> previousUsage,
+                Done done, QObject* parent = nullptr);
     // Stops the reads still running.
     ~AccountRead() override;
 

@@ -2,8 +2,8 @@
 // What one refresh learnt about one profile, and how the outcomes of all profiles are merged with
 // what the previous dashboard knew.
 
-#include "DashboardSnapshot.h"
-#include "Expected.h"
+#include "shared/DashboardSnapshot.h"
+#include "shared/Expected.h"
 
 #include <QHash>
 #include <QList>

@@ -4,7 +4,7 @@
 // window that has reset after running low. What was notified is remembered per window period and
 // per credit, so each fires once; the memory forgets ended periods and gone credits.
 
-#include "DashboardSnapshot.h"
+#include "shared/DashboardSnapshot.h"
 
 #include <QHash>
 #include <QList>

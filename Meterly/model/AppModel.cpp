@@ -1,18 +1,17 @@
 #include "AppModel.h"
 
 #include "AppSettings.h"
-#include "CodexAppServerClient.h"
-#include "CodexUsageWeek.h"
 #include "MonitoringLoop.h"
 #include "RefreshRun.h"
-#include "SharedSnapshotStore.h"
-#include "UserCalendar.h"
-#include "WidgetCenter.h"
+#include "client/CodexAppServerClient.h"
+#include "platform/TimelineReloadSignal.h"
+#include "shared/CodexUsageWeek.h"
+#include "shared/SharedSnapshotStore.h"
+#include "shared/UserCalendar.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <algorithm>
 
@@ -31,17 +30,19 @@ bool hasAnyLimits(const CodexDashboardSnapshot& dashboard)
 
 } // namespace
 
-AppModel::AppModel(const Clock& clock, WaitTimerFactory waitTimers, QObject* parent)
+AppModel::AppModel(const Clock& clock, WaitTimerFactory waitTimers, ReadTimeouts readTimeouts,
+                   QObject* parent)
     : QObject(parent)
     , m_clock(clock)
     , m_waitTimers(std::move(waitTimers))
-    , m_loginItem(QCoreApplication::applicationFilePath())
+    , m_readTimeouts(readTimeouts)
+    , m_autostartEntry(QCoreApplication::applicationFilePath())
     , m_dashboard(SharedSnapshotStore::loadDashboard())
     , m_profiles(AppSettings::loadProfiles())
     , m_codexPath(AppSettings::loadExecutablePath().value_or(
           findCodexExecutable(std::nullopt).value_or(QString())))
     , m_refreshIntervalMinutes(AppSettings::loadRefreshIntervalMinutes())
-    , m_launchAtLoginEnabled(m_loginItem.isEnabled())
+    , m_launchAtLoginEnabled(m_autostartEntry.isEnabled())
     , m_showsRemainingInTrayIcon(AppSettings::loadShowsRemainingInTrayIcon())
     , m_alertSettings(AppSettings::loadAlertSettings())
     , m_alertMemory(AppSettings::loadAlertMemory())
@@ -183,7 +184,7 @@ void AppModel::moveUsageWeek(qint64 step)
         return;
     setUsageWeekOffset(moved);
     SharedSnapshotStore::saveWeekOffset(moved);
-    WidgetCenter::reloadTimelines(WidgetCenter::kMeterlyWidgetKind);
+    TimelineReloadSignal::send(TimelineReloadSignal::kMeterlyWidgetKind);
 }
 
 void AppModel::syncUsageWeekOffset()
@@ -217,7 +218,7 @@ void AppModel::refresh()
     const QList<CodexAccountProfile> profiles = m_profiles;
     auto previousById = accountsById(m_dashboard);
     auto* run = new RefreshRun(
-        CodexAppServerClient(*executable), profiles, previousById,
+        CodexAppServerClient(*executable), m_readTimeouts, profiles, previousById,
         [this, profiles, previousById](QHash<QString, AccountRefreshOutcome> outcomes) {
             finishRefresh(profiles, outcomes, previousById);
         },
@@ -251,7 +252,7 @@ void AppModel::finishRefresh(const QList<CodexAccountProfile>& profiles,
     }
     if (!hasAnyLimits(dashboard))
         setErrorMessage(kNothingRefreshedMessage);
-    WidgetCenter::reloadTimelines(WidgetCenter::kMeterlyWidgetKind);
+    TimelineReloadSignal::send(TimelineReloadSignal::kMeterlyWidgetKind);
     endRefresh();
 }
 
@@ -331,15 +332,15 @@ void AppModel::removeProfile(const QString& id)
     setDashboard(dashboard);
     setUsageWeekOffset(clampedWeekOffset(dashboard, m_usageWeekOffset));
     SharedSnapshotStore::saveWeekOffset(m_usageWeekOffset);
-    WidgetCenter::reloadTimelines(WidgetCenter::kMeterlyWidgetKind);
+    TimelineReloadSignal::send(TimelineReloadSignal::kMeterlyWidgetKind);
 }
 
 void AppModel::setLaunchAtLogin(bool enabled)
 {
-    const auto result = enabled ? m_loginItem.registerItem() : m_loginItem.unregisterItem();
+    const auto result = enabled ? m_autostartEntry.install() : m_autostartEntry.remove();
     if (!result)
         setErrorMessage(kLaunchAtLoginFailedPrefix + result.error());
-    setLaunchAtLoginEnabled(m_loginItem.isEnabled());
+    setLaunchAtLoginEnabled(m_autostartEntry.isEnabled());
 }
 
 void AppModel::setResetCreditUse(const QString& accountId, ResetCreditUse use)
@@ -365,47 +366,22 @@ void AppModel::useResetCredit(const QString& accountId)
         return;
     }
 
-    if (!m_pendingResetCredits.contains(accountId)) {
-        ResetCreditRequest request{QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                   std::nullopt};
-        // The credits are listed in expiry order, the first to expire first.
-        if (const auto account = accountsById(m_dashboard).value(accountId); account.limits) {
-            const auto& credits = account.limits->resetCredits;
-            if (!credits.isEmpty())
-                request.creditId = credits.constFirst().creditId;
-        }
-        m_pendingResetCredits.insert(accountId, request);
+    // The credits are listed in expiry order, the first to expire first.
+    std::optional<QString> creditId;
+    if (const auto account = accountsById(m_dashboard).value(accountId); account.limits) {
+        const auto& credits = account.limits->resetCredits;
+        if (!credits.isEmpty())
+            creditId = credits.constFirst().creditId;
     }
     setResetCreditUse(accountId, {true, std::nullopt, false});
-    CodexAppServerClient(*executable)
-        .useResetCredit(*profile, m_pendingResetCredits.value(accountId), kResetCreditTimeout, this,
-                        [this, accountId](Expected<ResetCreditOutcome, ReadFailure> outcome) {
-                            finishResetCredit(accountId, outcome);
-                        });
-}
-
-void AppModel::finishResetCredit(const QString& accountId,
-                                 const Expected<ResetCreditOutcome, ReadFailure>& outcome)
-{
-    if (!outcome) {
-        setResetCreditUse(accountId, {false, describe(outcome.error()), true});
-        return;
-    }
-    m_pendingResetCredits.remove(accountId);
-    switch (*outcome) {
-    case ResetCreditOutcome::reset:
-    case ResetCreditOutcome::alreadyRedeemed:
-        setResetCreditUse(accountId, {false, kResetCreditUsedMessage, false});
-        if (m_isRefreshing)
-            m_refreshQueued = true;
-        else
-            refresh();
-        return;
-    case ResetCreditOutcome::nothingToReset:
-        setResetCreditUse(accountId, {false, kNothingToResetMessage, false});
-        return;
-    case ResetCreditOutcome::noCredit:
-        setResetCreditUse(accountId, {false, kNoCreditMessage, false});
-        return;
-    }
+    m_resetCredits.spend(*executable, *profile, std::move(creditId), m_readTimeouts.resetCredit,
+                         this, [this, accountId](ResetCreditUse use, bool spent) {
+                             setResetCreditUse(accountId, std::move(use));
+                             if (!spent)
+                                 return;
+                             if (m_isRefreshing)
+                                 m_refreshQueued = true;
+                             else
+                                 refresh();
+                         });
 }

@@ -6,14 +6,15 @@
 
 #include "AccountRefreshOutcome.h"
 #include "AlertPlan.h"
-#include "DashboardSnapshot.h"
-#include "Expected.h"
-#include "Instant.h"
-#include "LoginItem.h"
+#include "AutostartEntry.h"
 #include "PaceReadings.h"
-#include "ResetCreditConsume.h"
+#include "ReadTimeouts.h"
+#include "ResetCreditSpending.h"
 #include "ResetCreditUse.h"
 #include "WaitTimer.h"
+#include "shared/DashboardSnapshot.h"
+#include "shared/Expected.h"
+#include "shared/Instant.h"
 
 #include <QHash>
 #include <QList>
@@ -38,18 +39,12 @@ public:
     static inline const QString kUnreadableProfilesMessage =
         QStringLiteral("The saved account list could not be read, so only the default account "
                        "is shown. It stays in the settings file until the accounts are changed.");
-    static inline const QString kResetCreditUsedMessage = QStringLiteral("Reset credit used.");
-    static inline const QString kNothingToResetMessage =
-        QStringLiteral("Nothing to reset: no limit window of this account can be reset now.");
-    static inline const QString kNoCreditMessage =
-        QStringLiteral("This account has no reset credits left.");
-    static constexpr std::chrono::seconds kResetCreditTimeout{10};
 
     // Loads the settings, the profiles, the stored dashboard and the week offset; fetches
     // nothing.
     explicit AppModel(const Clock& clock = Clock::system(),
                       WaitTimerFactory waitTimers = bootWaitTimerFactory(),
-                      QObject* parent = nullptr);
+                      ReadTimeouts readTimeouts = {}, QObject* parent = nullptr);
     ~AppModel() override;
 
     const std::optional<CodexDashboardSnapshot>& dashboard() const { return m_dashboard; }
@@ -145,12 +140,11 @@ private:
     void endRefresh();
     void noteRefreshedDashboard(const CodexDashboardSnapshot& dashboard);
     void setResetCreditUse(const QString& accountId, ResetCreditUse use);
-    void finishResetCredit(const QString& accountId,
-                           const Expected<ResetCreditOutcome, ReadFailure>& outcome);
 
     const Clock& m_clock;
     WaitTimerFactory m_waitTimers;
-    LoginItem m_loginItem;
+    ReadTimeouts m_readTimeouts;
+    AutostartEntry m_autostartEntry;
 
     std::optional<CodexDashboardSnapshot> m_dashboard;
     bool m_isRefreshing = false;
@@ -167,8 +161,7 @@ private:
     AlertMemory m_alertMemory;
     PaceReadings m_paceReadings;
     QHash<QString, ResetCreditUse> m_resetCreditUses;
-    // Attempts without an outcome yet, by account: a retry sends the same request.
-    QHash<QString, ResetCreditRequest> m_pendingResetCredits;
+    ResetCreditSpending m_resetCredits;
     bool m_refreshQueued = false;
     std::unique_ptr<MonitoringLoop> m_monitoring;
 };

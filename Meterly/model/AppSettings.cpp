@@ -1,7 +1,7 @@
 #include "AppSettings.h"
 
-#include "SettingsFile.h"
-#include "SnapshotJson.h"
+#include "shared/SettingsFile.h"
+#include "shared/SnapshotJson.h"
 
 #include <QFile>
 #include <QJsonDocument>

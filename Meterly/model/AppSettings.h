@@ -3,9 +3,9 @@
 // its default and its clamp, in one place.
 
 #include "AlertPlan.h"
-#include "DashboardSnapshot.h"
-#include "Expected.h"
 #include "PaceReadings.h"
+#include "shared/DashboardSnapshot.h"
+#include "shared/Expected.h"
 
 #include <QList>
 #include <QString>

@@ -2,8 +2,8 @@
 // The recent readings of every limit window's current period, per account, kept in Meterly's
 // settings file so that the pace forecast survives a restart.
 
-#include "DashboardSnapshot.h"
-#include "PaceForecast.h"
+#include "shared/DashboardSnapshot.h"
+#include "shared/PaceForecast.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -4,7 +4,7 @@
 
 #include <QTimer>
 
-RefreshRun::RefreshRun(const CodexAppServerClient& client,
+RefreshRun::RefreshRun(const CodexAppServerClient& client, const ReadTimeouts& timeouts,
                        const QList<CodexAccountProfile>& profiles,
                        const QHash<QString, CodexAccountSnapshot>& previousById, Done done,
                        QObject* parent)
@@ -20,7 +20,7 @@ RefreshRun::RefreshRun(const CodexAppServerClient& client,
         const auto previous = previousById.constFind(profile.id);
         auto previousUsage = previous == previousById.cend() ? std::nullopt : previous->usage;
         new AccountRead(
-            client, profile, std::move(previousUsage),
+            client, timeouts, profile, std::move(previousUsage),
             [this](AccountRefreshOutcome outcome) { onOutcome(std::move(outcome)); }, this);
     }
 }

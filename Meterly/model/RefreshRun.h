@@ -3,7 +3,8 @@
 // profile id when the last one has ended.
 
 #include "AccountRefreshOutcome.h"
-#include "CodexAppServerClient.h"
+#include "ReadTimeouts.h"
+#include "client/CodexAppServerClient.h"
 
 #include <QHash>
 #include <QObject>
@@ -16,7 +17,8 @@ public:
 
     // `done` is called once, later, unless this object is destroyed first; destroying it stops
     // the reads still running.
-    RefreshRun(const CodexAppServerClient& client, const QList<CodexAccountProfile>& profiles,
+    RefreshRun(const CodexAppServerClient& client, const ReadTimeouts& timeouts,
+               const QList<CodexAccountProfile>& profiles,
                const QHash<QString, CodexAccountSnapshot>& previousById, Done done,
                QObject* parent = nullptr);
 

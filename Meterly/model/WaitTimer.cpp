@@ -1,6 +1,6 @@
 #include "WaitTimer.h"
 
-#include "BootTimer.h"
+#include "platform/BootTimer.h"
 
 namespace {
 

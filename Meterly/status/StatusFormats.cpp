@@ -1,9 +1,9 @@
 #include "StatusFormats.h"
 
-#include "CodexUsageWeek.h"
-#include "Instant.h"
-#include "LocalizedText.h"
-#include "Palette.h"
+#include "shared/CodexUsageWeek.h"
+#include "shared/Instant.h"
+#include "visuals/LocalizedText.h"
+#include "visuals/Palette.h"
 
 #include <QDateTime>
 #include <QJsonArray>

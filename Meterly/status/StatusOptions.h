@@ -1,7 +1,7 @@
 #pragma once
 // The options of `meterly status`: which format, whether to keep printing, and which account.
 
-#include "Expected.h"
+#include "shared/Expected.h"
 
 #include <QString>
 #include <QStringList>

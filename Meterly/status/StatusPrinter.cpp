@@ -1,11 +1,11 @@
 #include "StatusPrinter.h"
 
-#include "AppSettings.h"
-#include "Instant.h"
-#include "SharedSnapshotStore.h"
 #include "StatusFormats.h"
-#include "UserCalendar.h"
-#include "WidgetCenter.h"
+#include "model/AppSettings.h"
+#include "platform/TimelineReloadSignal.h"
+#include "shared/Instant.h"
+#include "shared/SharedSnapshotStore.h"
+#include "shared/UserCalendar.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -85,9 +85,9 @@ void StatusPrinter::follow()
     watchForClosedOutput();
     // Without an address, libdbus would try to autolaunch a bus of its own.
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-        QDBusConnection::sessionBus().connect(QString(), WidgetCenter::kServicePath,
-                                              WidgetCenter::kInterface, WidgetCenter::kReloadSignal,
-                                              this, SLOT(onReloadTimelines(QString)));
+        QDBusConnection::sessionBus().connect(
+            QString(), TimelineReloadSignal::kServicePath, TimelineReloadSignal::kInterface,
+            TimelineReloadSignal::kReloadSignal, this, SLOT(onReloadTimelines(QString)));
     }
     printOrQuit();
 }

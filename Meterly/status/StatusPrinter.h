@@ -4,8 +4,8 @@
 // stale state turns (at most once a minute). Nothing wakes it in between. A line is written only
 // when it differs from the last; a closed output ends the event loop.
 
-#include "BootTimer.h"
 #include "StatusOptions.h"
+#include "platform/BootTimer.h"
 
 #include <QByteArray>
 #include <QObject>

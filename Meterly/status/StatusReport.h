@@ -2,8 +2,8 @@
 // What `meterly status` reports, built from the stored dashboard: the accounts shown (all, or the
 // one asked for), the window with the lowest remaining share, and the state a bar colours by.
 
-#include "DashboardSnapshot.h"
-#include "PaceReadings.h"
+#include "model/PaceReadings.h"
+#include "shared/DashboardSnapshot.h"
 
 #include <QString>
 

@@ -9,8 +9,8 @@
 // Page Up/Down scroll it) only while it is taller than shown.
 
 #include "AccountMenuCard.h"
-#include "DashboardSnapshot.h"
-#include "Instant.h"
+#include "shared/DashboardSnapshot.h"
+#include "shared/Instant.h"
 
 #include <QScrollArea>
 #include <functional>

@@ -1,19 +1,19 @@
 #include "AccountMenuCard.h"
 
-#include "CodexAccountGlyph.h"
-#include "FittingLabel.h"
-#include "Fonts.h"
 #include "MenuLimitMetric.h"
-#include "OutsideText.h"
-#include "Painting.h"
-#include "Palette.h"
-#include "RelativeTimeLabel.h"
 #include "ResetCreditAction.h"
 #include "ResetCreditList.h"
-#include "ShadowLayer.h"
 #include "SymbolLabel.h"
 #include "SymbolView.h"
-#include "TextStyle.h"
+#include "visuals/CodexAccountGlyph.h"
+#include "visuals/FittingLabel.h"
+#include "visuals/Fonts.h"
+#include "visuals/OutsideText.h"
+#include "visuals/Painting.h"
+#include "visuals/Palette.h"
+#include "visuals/RelativeTimeLabel.h"
+#include "visuals/ShadowLayer.h"
+#include "visuals/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

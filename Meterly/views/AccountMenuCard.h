@@ -10,10 +10,10 @@
 // MenuLimitMetric x 2, "resetCreditCount", "syncedAgo", ResetCreditList, ResetCreditAction,
 // "limitsUnavailable".
 
-#include "CodexGlassCard.h"
-#include "DashboardSnapshot.h"
-#include "Instant.h"
-#include "ResetCreditUse.h"
+#include "model/ResetCreditUse.h"
+#include "shared/DashboardSnapshot.h"
+#include "shared/Instant.h"
+#include "visuals/CodexGlassCard.h"
 
 #include <functional>
 #include <optional>

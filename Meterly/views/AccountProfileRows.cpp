@@ -1,9 +1,9 @@
 #include "AccountProfileRows.h"
 
-#include "AppModel.h"
 #include "FormSection.h"
-#include "SymbolIcon.h"
-#include "TextStyle.h"
+#include "model/AppModel.h"
+#include "visuals/SymbolIcon.h"
+#include "visuals/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -7,7 +7,7 @@
 // Each row ("profileRow", property "profileId") holds "accountNameField" and either
 // "defaultFolderLabel" or "codexHomeField" with "removeAccountButton".
 
-#include "DashboardSnapshot.h"
+#include "shared/DashboardSnapshot.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "AppIcon.h"
 
-#include "ApplicationTable.h"
+#include "visuals/ApplicationTable.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

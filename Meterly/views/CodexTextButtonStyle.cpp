@@ -1,7 +1,7 @@
 #include "CodexTextButtonStyle.h"
 
-#include "Fonts.h"
-#include "Palette.h"
+#include "visuals/Fonts.h"
+#include "visuals/Palette.h"
 
 #include <QPainter>
 #include <QPushButton>

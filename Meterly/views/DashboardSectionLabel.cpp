@@ -1,10 +1,10 @@
 #include "DashboardSectionLabel.h"
 
-#include "Fonts.h"
 #include "HairlineRule.h"
-#include "Palette.h"
 #include "SymbolView.h"
-#include "TextStyle.h"
+#include "visuals/Fonts.h"
+#include "visuals/Palette.h"
+#include "visuals/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "FormSection.h"
 
-#include "Fonts.h"
-#include "Painting.h"
+#include "visuals/Fonts.h"
+#include "visuals/Painting.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "HairlineRule.h"
 
-#include "Palette.h"
+#include "visuals/Palette.h"
 
 #include <QPainter>
 

@@ -3,7 +3,7 @@
 // its label ("Meterly, lowest account has 7 percent remaining", or "Meterly" when no account has
 // a window). Its pixmaps are TrayIconArt's.
 
-#include "DashboardSnapshot.h"
+#include "shared/DashboardSnapshot.h"
 
 #include <QString>
 #include <optional>

@@ -1,14 +1,14 @@
 #include "MenuLimitMetric.h"
 
-#include "AccessibleElement.h"
-#include "CodexLimitTrack.h"
-#include "FittingLabel.h"
-#include "Fonts.h"
-#include "LimitTone.h"
-#include "LocalizedText.h"
-#include "Palette.h"
-#include "RelativeTimeLabel.h"
-#include "TextStyle.h"
+#include "visuals/AccessibleElement.h"
+#include "visuals/CodexLimitTrack.h"
+#include "visuals/FittingLabel.h"
+#include "visuals/Fonts.h"
+#include "visuals/LimitTone.h"
+#include "visuals/LocalizedText.h"
+#include "visuals/Palette.h"
+#include "visuals/RelativeTimeLabel.h"
+#include "visuals/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -9,8 +9,8 @@
 // Children: "limitTitle", "limitPercent" (e.g. "25%"), "limitResets" (absent without a reset),
 // "limitRunsOut" (absent without a forecast).
 
-#include "DashboardSnapshot.h"
-#include "Instant.h"
+#include "shared/DashboardSnapshot.h"
+#include "shared/Instant.h"
 
 #include <QWidget>
 #include <optional>

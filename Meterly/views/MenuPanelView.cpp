@@ -1,15 +1,15 @@
 #include "MenuPanelView.h"
 
 #include "AccountCardList.h"
-#include "AppModel.h"
-#include "EmptyLimitView.h"
-#include "Fonts.h"
 #include "KeyboardNavigation.h"
-#include "Painting.h"
-#include "Palette.h"
 #include "PanelFooter.h"
 #include "PanelHeader.h"
 #include "SymbolLabel.h"
+#include "model/AppModel.h"
+#include "visuals/EmptyLimitView.h"
+#include "visuals/Fonts.h"
+#include "visuals/Painting.h"
+#include "visuals/Palette.h"
 
 #include <QEvent>
 #include <QKeyEvent>

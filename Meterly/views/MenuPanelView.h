@@ -8,8 +8,8 @@
 // Children: PanelHeader, AccountCardList ("accountCardList"), EmptyLimitView, "warningBanner",
 // PanelFooter.
 
-#include "CodexAuroraBackground.h"
-#include "Instant.h"
+#include "shared/Instant.h"
+#include "visuals/CodexAuroraBackground.h"
 
 class AccountCardList;
 class AppModel;

@@ -1,14 +1,14 @@
 #include "MenuUsagePulseSection.h"
 
-#include "CodexAccountGlyph.h"
-#include "CodexGlassCard.h"
-#include "CodexUsagePulse.h"
-#include "FittingLabel.h"
-#include "Fonts.h"
 #include "MenuUsageWeekNavigator.h"
-#include "Painting.h"
-#include "Palette.h"
-#include "TextStyle.h"
+#include "visuals/CodexAccountGlyph.h"
+#include "visuals/CodexGlassCard.h"
+#include "visuals/CodexUsagePulse.h"
+#include "visuals/FittingLabel.h"
+#include "visuals/Fonts.h"
+#include "visuals/Painting.h"
+#include "visuals/Palette.h"
+#include "visuals/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

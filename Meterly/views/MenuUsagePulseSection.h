@@ -5,8 +5,8 @@
 //
 // Children: MenuUsageWeekNavigator, "usageAccountCard" x n (each with a CodexUsagePulse).
 
-#include "DashboardSnapshot.h"
-#include "Instant.h"
+#include "shared/DashboardSnapshot.h"
+#include "shared/Instant.h"
 
 #include <QList>
 #include <QWidget>

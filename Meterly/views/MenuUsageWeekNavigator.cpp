@@ -1,13 +1,13 @@
 #include "MenuUsageWeekNavigator.h"
 
-#include "CodexUsageWeek.h"
-#include "Fonts.h"
-#include "Painting.h"
-#include "Palette.h"
-#include "SymbolIcon.h"
-#include "TextStyle.h"
 #include "UsageNavigationButtonStyle.h"
-#include "UserCalendar.h"
+#include "shared/CodexUsageWeek.h"
+#include "shared/UserCalendar.h"
+#include "visuals/Fonts.h"
+#include "visuals/Painting.h"
+#include "visuals/Palette.h"
+#include "visuals/SymbolIcon.h"
+#include "visuals/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -7,8 +7,8 @@
 //
 // Children: "previousWeekButton", "weekRangeLabel", "nextWeekButton".
 
-#include "DashboardSnapshot.h"
-#include "Instant.h"
+#include "shared/DashboardSnapshot.h"
+#include "shared/Instant.h"
 
 #include <QWidget>
 #include <functional>

@@ -1,10 +1,10 @@
 #include "PanelFooter.h"
 
 #include "CodexTextButtonStyle.h"
-#include "Fonts.h"
-#include "Painting.h"
-#include "Palette.h"
-#include "SymbolIcon.h"
+#include "visuals/Fonts.h"
+#include "visuals/Painting.h"
+#include "visuals/Palette.h"
+#include "visuals/SymbolIcon.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

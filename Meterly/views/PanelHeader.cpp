@@ -1,13 +1,13 @@
 #include "PanelHeader.h"
 
 #include "AppIcon.h"
-#include "Fonts.h"
-#include "Painting.h"
-#include "Palette.h"
 #include "ProgressSpinner.h"
-#include "RelativeTimeLabel.h"
-#include "ShadowLayer.h"
-#include "TextStyle.h"
+#include "visuals/Fonts.h"
+#include "visuals/Painting.h"
+#include "visuals/Palette.h"
+#include "visuals/RelativeTimeLabel.h"
+#include "visuals/ShadowLayer.h"
+#include "visuals/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,8 +5,8 @@
 //
 // Children: "syncSpinner", "connectedCount", "updatedAgo".
 
-#include "DashboardSnapshot.h"
-#include "Instant.h"
+#include "shared/DashboardSnapshot.h"
+#include "shared/Instant.h"
 
 #include <QWidget>
 #include <optional>

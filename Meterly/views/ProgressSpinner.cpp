@@ -1,6 +1,6 @@
 #include "ProgressSpinner.h"
 
-#include "Painting.h"
+#include "visuals/Painting.h"
 
 #include <QPainter>
 #include <QVariantAnimation>

@@ -1,9 +1,9 @@
 #include "ResetCreditAction.h"
 
 #include "CodexTextButtonStyle.h"
-#include "Fonts.h"
-#include "Palette.h"
-#include "TextStyle.h"
+#include "visuals/Fonts.h"
+#include "visuals/Palette.h"
+#include "visuals/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -7,7 +7,7 @@
 // Children: "useResetCreditButton", "resetCreditQuestion", "confirmResetCreditButton",
 // "cancelResetCreditButton", "resetCreditMessage".
 
-#include "ResetCreditUse.h"
+#include "model/ResetCreditUse.h"
 
 #include <QWidget>
 #include <functional>

@@ -1,15 +1,15 @@
 #include "ResetCreditList.h"
 
-#include "AccessibleElement.h"
-#include "Fonts.h"
 #include "HairlineRule.h"
-#include "LocalizedText.h"
-#include "Painting.h"
-#include "Palette.h"
-#include "RelativeTimeLabel.h"
 #include "SymbolView.h"
-#include "TextStyle.h"
-#include "UserCalendar.h"
+#include "shared/UserCalendar.h"
+#include "visuals/AccessibleElement.h"
+#include "visuals/Fonts.h"
+#include "visuals/LocalizedText.h"
+#include "visuals/Painting.h"
+#include "visuals/Palette.h"
+#include "visuals/RelativeTimeLabel.h"
+#include "visuals/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

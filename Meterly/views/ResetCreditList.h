@@ -7,8 +7,8 @@
 //
 // Row children: "creditNumber", then "creditNoExpiry", or "creditDate" and "creditRelative".
 
-#include "DashboardSnapshot.h"
-#include "Instant.h"
+#include "shared/DashboardSnapshot.h"
+#include "shared/Instant.h"
 
 #include <QWidget>
 

@@ -1,17 +1,17 @@
 #include "SettingsView.h"
 
 #include "AccountProfileRows.h"
-#include "AppModel.h"
 #include "FolderChooser.h"
-#include "Fonts.h"
 #include "FormSection.h"
 #include "KeyboardNavigation.h"
-#include "Palette.h"
 #include "ProgressSpinner.h"
-#include "RelativeTimeLabel.h"
-#include "SymbolIcon.h"
 #include "SymbolLabel.h"
-#include "TextStyle.h"
+#include "model/AppModel.h"
+#include "visuals/Fonts.h"
+#include "visuals/Palette.h"
+#include "visuals/RelativeTimeLabel.h"
+#include "visuals/SymbolIcon.h"
+#include "visuals/TextStyle.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -11,7 +11,7 @@
 // "alertWindowResetSwitch", "alertWarningPercent", "alertCriticalPercent",
 // "refreshNowButton", "refreshSpinner", "settingsError".
 
-#include "Instant.h"
+#include "shared/Instant.h"
 
 #include <QWidget>
 

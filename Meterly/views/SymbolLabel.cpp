@@ -1,7 +1,7 @@
 #include "SymbolLabel.h"
 
 #include "SymbolView.h"
-#include "TextStyle.h"
+#include "visuals/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "SymbolView.h"
 
-#include "SymbolIcon.h"
+#include "visuals/SymbolIcon.h"
 
 #include <QPainter>
 

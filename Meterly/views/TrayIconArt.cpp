@@ -1,8 +1,8 @@
 #include "TrayIconArt.h"
 
-#include "LimitTone.h"
-#include "Palette.h"
-#include "SymbolIcon.h"
+#include "visuals/LimitTone.h"
+#include "visuals/Palette.h"
+#include "visuals/SymbolIcon.h"
 
 #include <QPainter>
 

@@ -1,9 +1,9 @@
 #include "UsageNavigationButtonStyle.h"
 
-#include "CodexUsagePulse.h"
-#include "Painting.h"
-#include "Palette.h"
-#include "SymbolIcon.h"
+#include "visuals/CodexUsagePulse.h"
+#include "visuals/Painting.h"
+#include "visuals/Palette.h"
+#include "visuals/SymbolIcon.h"
 
 #include <QPainter>
 #include <QPushButton>

@@ -9,8 +9,8 @@
 //
 // Children: "firstMetric" and "secondMetric" (UsageSummaryMetric), "usageBarChart".
 
-#include "DashboardSnapshot.h"
-#include "Instant.h"
+#include "shared/DashboardSnapshot.h"
+#include "shared/Instant.h"
 
 #include <QWidget>
 

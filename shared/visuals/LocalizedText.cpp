@@ -1,8 +1,8 @@
 #include "LocalizedText.h"
 
-#include "CodexUsageWeek.h"
-#include "IcuText.h"
-#include "Instant.h"
+#include "shared/CodexUsageWeek.h"
+#include "shared/IcuText.h"
+#include "shared/Instant.h"
 
 #include <cmath>
 #include <cstdio>

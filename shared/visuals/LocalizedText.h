@@ -3,7 +3,7 @@
 // pass the locales and *currentCalendar() from UserCalendar.h; the calendar gives the time zone
 // and the calendar system.
 
-#include "UserCalendar.h"
+#include "shared/UserCalendar.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "RelativeTimeLabel.h"
 
-#include "BootTimer.h"
 #include "LocalizedText.h"
+#include "platform/BootTimer.h"
 
 #include <QCoreApplication>
 #include <QHash>

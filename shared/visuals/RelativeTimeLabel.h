@@ -4,7 +4,7 @@
 // CLOCK_BOOTTIME timer serves every visible live label and sleeps when none is shown. Fixed
 // labels keep the text of the moment they were built (the widget draws one entry at a time).
 
-#include "Instant.h"
+#include "shared/Instant.h"
 
 #include <QLabel>
 

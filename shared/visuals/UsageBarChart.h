@@ -6,8 +6,8 @@
 //
 // `calendar` decides what "today" and "future" mean (pass *currentCalendar()); `clock` gives now.
 
-#include "CodexUsageWeek.h"
-#include "Instant.h"
+#include "shared/CodexUsageWeek.h"
+#include "shared/Instant.h"
 
 #include <QList>
 #include <QRectF>

@@ -1,6 +1,6 @@
-#include "AccountReplies.h"
 #include "ClientTestSupport.h"
-#include "TokenUsageRead.h"
+#include "client/AccountReplies.h"
+#include "client/TokenUsageRead.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Small things the client tests share: JSON samples written as text, and client errors shown by
 // their user text in GoogleTest messages.
 
-#include "CodexAppServerError.h"
+#include "client/CodexAppServerError.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 // Reads against the fake app server, started as a real child process for every read.
 
-#include "AppServerSession.h"
 #include "FakeServerFixture.h"
-#include "Instant.h"
+#include "client/AppServerSession.h"
+#include "shared/Instant.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "CodexAppServerError.h"
+#include "client/CodexAppServerError.h"
 
 #include "ClientTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "CodexExecutableSearch.h"
+#include "client/CodexExecutableSearch.h"
 
 #include "TempConfigHome.h"
 

@@ -3,9 +3,9 @@
 // record file per test, and a wait for a read's completion that fails instead of hanging.
 
 #include "ClientTestSupport.h"
-#include "CodexAppServerClient.h"
 #include "FakeScenario.h"
 #include "TempConfigHome.h"
+#include "client/CodexAppServerClient.h"
 
 #include <QEventLoop>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
-#include "LimitSnapshotMapping.h"
+#include "client/LimitSnapshotMapping.h"
 
-#include "Instant.h"
+#include "shared/Instant.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Spending a reset credit against the fake app server: the request it sends and every outcome.
 
-#include "ResetCreditConsume.h"
+#include "client/ResetCreditConsume.h"
 #include "FakeServerFixture.h"
 
 #include <QJsonArray>

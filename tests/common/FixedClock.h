@@ -1,7 +1,7 @@
 #pragma once
 // A clock that stands still until a test moves it, and instants named by their UTC date.
 
-#include "Instant.h"
+#include "shared/Instant.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
 #include "TextFit.h"
 
-#include "FittingLabel.h"
+#include "visuals/FittingLabel.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>

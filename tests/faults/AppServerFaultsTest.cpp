@@ -2,7 +2,6 @@
 // good one: each fault stays with its own account, reaches the user as that account's text, and
 // leaves no child behind.
 
-#include "CodexAppServerError.h"
 #include "FaultTestSupport.h"
 
 #include <QJsonDocument>
@@ -54,7 +53,7 @@ const QString kUnreadable = QStringLiteral("Could not read Codex limits: ");
 
 QList<Fault> faults()
 {
-    const QString timedOut = CodexAppServerError::timedOut().errorDescription();
+    const QString timedOut = QStringLiteral("Codex did not respond within 10 seconds.");
     return {
         {"a good server", signedInWith("stderr", "starting\n"), Outcome::Read},
         // The conversation itself. A child gone before its input is read fails the write or

@@ -1,8 +1,8 @@
 // App servers that ignore SIGTERM and outlive their input: they are killed after a grace period,
 // so refreshes never pile them up, and quitting Meterly ends every one it started.
 
-#include "AppSettings.h"
 #include "FaultTestSupport.h"
+#include "model/AppSettings.h"
 
 #include <QDir>
 #include <QProcess>

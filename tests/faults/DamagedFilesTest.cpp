@@ -1,10 +1,10 @@
 // Settings and store files damaged outside Meterly: the model starts on its defaults and empty
 // state, and the next change writes good, private files that the next start reads back.
 
-#include "AppSettings.h"
 #include "FaultTestSupport.h"
-#include "SharedSnapshotStore.h"
-#include "SnapshotJson.h"
+#include "model/AppSettings.h"
+#include "shared/SharedSnapshotStore.h"
+#include "shared/SnapshotJson.h"
 
 #include <QFile>
 #include <QRandomGenerator>

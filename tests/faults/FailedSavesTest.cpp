@@ -2,10 +2,10 @@
 // child process), or that cannot get the file's lock: the file keeps its old content whole, no
 // scratch file is left, and the failure reaches the caller instead of passing for success.
 
-#include "AppSettings.h"
 #include "FaultTestSupport.h"
-#include "SettingsFile.h"
-#include "SharedSnapshotStore.h"
+#include "model/AppSettings.h"
+#include "shared/SettingsFile.h"
+#include "shared/SharedSnapshotStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "FaultTestSupport.h"
 
-#include "AppSettings.h"
-#include "SnapshotJson.h"
+#include "model/AppSettings.h"
+#include "shared/SnapshotJson.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -37,7 +37,11 @@ std::unique_ptr<AppModel> FaultTest::startModel(const QList<CodexAccountProfile>
 {
     AppSettings::saveExecutablePath(fakeCodexPath());
     AppSettings::saveProfiles(profiles);
-    return std::make_unique<AppModel>();
+    // Long enough for every server that answers, even one that sends 10 MB; far shorter than the
+    // real time-outs, which would make the test wait for them.
+    const auto timeout = scaledTime(std::chrono::seconds(4));
+    return std::make_unique<AppModel>(Clock::system(), bootWaitTimerFactory(),
+                                      ReadTimeouts{timeout, timeout, timeout});
 }
 
 bool FaultTest::allFakesEnded() const

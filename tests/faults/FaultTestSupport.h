@@ -3,10 +3,10 @@
 // Codex, account folders that each bring their own fake scenario, and waits that fail instead of
 // hanging.
 
-#include "AppModel.h"
 #include "FakeScenario.h"
 #include "TempConfigHome.h"
 #include "TestWaiting.h"
+#include "model/AppModel.h"
 
 #include <QJsonObject>
 #include <QTemporaryDir>

@@ -3,8 +3,8 @@
 // SIGXFSZ ignored, as a nearly full disk would fail the write. Exit 0 when the save reports
 // success, 1 with its error on standard error when it reports failure.
 
-#include "AppSettings.h"
-#include "SharedSnapshotStore.h"
+#include "model/AppSettings.h"
+#include "shared/SharedSnapshotStore.h"
 
 #include <QCoreApplication>
 #include <csignal>

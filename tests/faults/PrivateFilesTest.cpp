@@ -2,8 +2,8 @@
 // host write under $XDG_CONFIG_HOME/Meterly is readable by the user only.
 
 #include "FaultTestSupport.h"
-#include "LoginItem.h"
-#include "WidgetPlacements.h"
+#include "host/WidgetPlacements.h"
+#include "model/AutostartEntry.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -28,7 +28,7 @@ TEST_F(FaultsPrivateFiles, EverythingMeterlyAndTheWidgetHostWriteIsTheUsersOnly)
     EXPECT_EQ(intent.exitCode(), 0) << intent.readAllStandardError().toStdString();
 
     // The autostart entry is a desktop file like any other and may be read by all.
-    EXPECT_TRUE(QFileInfo::exists(LoginItem::entryPath()));
+    EXPECT_TRUE(QFileInfo::exists(AutostartEntry::entryPath()));
     const QString folder = m_home.configHome() + QStringLiteral("/Meterly");
     EXPECT_EQ(permissionBits(folder), 0700);
     QStringList files;

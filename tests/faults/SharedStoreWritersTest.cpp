@@ -3,7 +3,7 @@
 // back in time, and both last values are there at the end.
 
 #include "FaultTestSupport.h"
-#include "SharedSnapshotStore.h"
+#include "shared/SharedSnapshotStore.h"
 
 #include <QProcess>
 

@@ -2,7 +2,7 @@
 // fast as it can, the way the app stores dashboards and the widget's intents store week offsets.
 // Value i is a dashboard updated at i, or the week offset -i.
 
-#include "SharedSnapshotStore.h"
+#include "shared/SharedSnapshotStore.h"
 
 #include <QCoreApplication>
 #include <cstdio>

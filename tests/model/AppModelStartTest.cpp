@@ -1,11 +1,11 @@
 // Start-up values from the settings file, their persistence, and how assignments are announced.
 
-#include "AppModel.h"
-#include "AppSettings.h"
-#include "CodexAppServerClient.h"
 #include "ModelTestSupport.h"
-#include "SnapshotJson.h"
 #include "TempConfigHome.h"
+#include "client/CodexExecutableSearch.h"
+#include "model/AppModel.h"
+#include "model/AppSettings.h"
+#include "shared/SnapshotJson.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 // The usage-week offset: clamped at start, paged, synced from the widget, and pulled up when the
 // account holding the oldest usage is removed.
 
-#include "AppModel.h"
-#include "AppSettings.h"
 #include "ModelTestSupport.h"
-#include "SharedSnapshotStore.h"
 #include "TempConfigHome.h"
-#include "WidgetCenter.h"
+#include "model/AppModel.h"
+#include "model/AppSettings.h"
+#include "platform/TimelineReloadSignal.h"
+#include "shared/SharedSnapshotStore.h"
 
 #include <QSignalSpy>
 
@@ -76,7 +76,7 @@ TEST_F(ModelWeek, MovingPagesWithinTheWeeksWithDataAndTellsTheWidget)
 
     if (!reloads)
         GTEST_SKIP() << "No session bus (DBUS_SESSION_BUS_ADDRESS unset): reload not checked";
-    EXPECT_EQ(reloads->receivedKinds(), QStringList(3, WidgetCenter::kMeterlyWidgetKind));
+    EXPECT_EQ(reloads->receivedKinds(), QStringList(3, TimelineReloadSignal::kMeterlyWidgetKind));
 }
 
 TEST_F(ModelWeek, MovingDoesNothingWithoutUsageData)

@@ -1,11 +1,11 @@
 // `meterly` itself, run headless as a script would: it refreshes against the fake app server,
 // stores the dashboard, and quits cleanly on SIGTERM.
 
-#include "AppSettings.h"
 #include "FakeScenario.h"
 #include "ModelTestSupport.h"
-#include "SharedSnapshotStore.h"
 #include "TempConfigHome.h"
+#include "model/AppSettings.h"
+#include "shared/SharedSnapshotStore.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,9 +1,9 @@
 #include "ModelTestSupport.h"
 
-#include "CodexUsageWeek.h"
 #include "FakeScenario.h"
-#include "UserCalendar.h"
-#include "WidgetCenter.h"
+#include "platform/TimelineReloadSignal.h"
+#include "shared/CodexUsageWeek.h"
+#include "shared/UserCalendar.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -57,16 +57,16 @@ bool ReloadListener::busAvailable()
 
 ReloadListener::ReloadListener()
 {
-    QDBusConnection::sessionBus().connect(QString(), WidgetCenter::kServicePath,
-                                          WidgetCenter::kInterface, WidgetCenter::kReloadSignal,
-                                          this, SLOT(onReload(QString)));
+    QDBusConnection::sessionBus().connect(
+        QString(), TimelineReloadSignal::kServicePath, TimelineReloadSignal::kInterface,
+        TimelineReloadSignal::kReloadSignal, this, SLOT(onReload(QString)));
 }
 
 QStringList ReloadListener::receivedKinds()
 {
     // Signals from one connection arrive in the order they were sent.
     const QString marker = kMarkerPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    WidgetCenter::reloadTimelines(marker);
+    TimelineReloadSignal::send(marker);
     waitUntil([&] { return m_kinds.contains(marker); });
     QStringList kinds = m_kinds;
     kinds.removeIf([](const QString& kind) { return kind.startsWith(kMarkerPrefix); });

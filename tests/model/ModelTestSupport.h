@@ -2,13 +2,13 @@
 // What the model tests share: a clock that stands still, wait timers fired by hand, a listener
 // for the widget reload signal on the session bus, and dashboards with usage a few weeks back.
 
-#include "DashboardSnapshot.h"
 #include "FakeScenario.h"
 #include "FixedClock.h"
 #include "ScopedEnvironment.h"
 #include "TempConfigHome.h"
 #include "TestWaiting.h"
-#include "WaitTimer.h"
+#include "model/WaitTimer.h"
+#include "shared/DashboardSnapshot.h"
 
 #include <QJsonObject>
 #include <QList>

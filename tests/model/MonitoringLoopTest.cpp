@@ -1,11 +1,11 @@
 // The monitoring loop: a refresh at once, then one after every interval, with the wait fired by
 // hand; and what changing the interval does to a loop that waits or refreshes.
 
-#include "AppModel.h"
-#include "AppSettings.h"
 #include "FakeScenario.h"
 #include "ModelTestSupport.h"
 #include "TempConfigHome.h"
+#include "model/AppModel.h"
+#include "model/AppSettings.h"
 
 #include <QDir>
 #include <QSignalSpy>

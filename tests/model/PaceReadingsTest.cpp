@@ -1,7 +1,7 @@
 // The readings kept for the pace forecast: a new period starts over, at most 48 are kept, ended
 // periods and removed accounts are forgotten, and what is stored reads back the same.
 
-#include "PaceReadings.h"
+#include "model/PaceReadings.h"
 
 #include <gtest/gtest.h>
 

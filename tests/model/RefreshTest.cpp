@@ -1,16 +1,15 @@
 // One refresh of all accounts against the fake app server: the merge with the previous
 // dashboard, the model-level errors, the shared store and the widget reload.
 
-#include "AccountRefreshOutcome.h"
-#include "AppModel.h"
-#include "AppSettings.h"
-#include "CodexAppServerClient.h"
-#include "CodexAppServerError.h"
 #include "FakeScenario.h"
 #include "ModelTestSupport.h"
-#include "SharedSnapshotStore.h"
 #include "TempConfigHome.h"
-#include "WidgetCenter.h"
+#include "client/CodexExecutableSearch.h"
+#include "model/AccountRefreshOutcome.h"
+#include "model/AppModel.h"
+#include "model/AppSettings.h"
+#include "platform/TimelineReloadSignal.h"
+#include "shared/SharedSnapshotStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,11 +35,12 @@ protected:
         return {id, name, folder};
     }
 
-    std::unique_ptr<AppModel> startModel(const QList<CodexAccountProfile>& profiles)
+    std::unique_ptr<AppModel> startModel(const QList<CodexAccountProfile>& profiles,
+                                         ReadTimeouts timeouts = {})
     {
         AppSettings::saveExecutablePath(fakeCodexPath());
         AppSettings::saveProfiles(profiles);
-        return std::make_unique<AppModel>(m_clock, m_timers.factory());
+        return std::make_unique<AppModel>(m_clock, m_timers.factory(), timeouts);
     }
 
     static bool refreshAndWait(AppModel& model)
@@ -61,7 +61,9 @@ TEST_F(ModelRefresh, AnAccountThatTimesOutKeepsItsOldDataAndShowsItsError)
     const CodexAccountSnapshot previousB = accountWithData(kIdB, 70, 1);
     ASSERT_TRUE(SharedSnapshotStore::saveDashboard(
         {kTestNow - 600, {accountWithData(kIdA, 10, 1), previousB}}));
-    const auto model = startModel({a, b});
+    // Long enough for the fake that answers; the message still names the real time-out.
+    const auto quick = scaledTime(std::chrono::seconds(1));
+    const auto model = startModel({a, b}, {quick, quick, quick});
 
     ASSERT_TRUE(refreshAndWait(*model));
 
@@ -77,7 +79,7 @@ TEST_F(ModelRefresh, AnAccountThatTimesOutKeepsItsOldDataAndShowsItsError)
     EXPECT_FALSE(accounts[0].errorMessage);
     EXPECT_EQ(accounts[1],
               (CodexAccountSnapshot{kIdB, "B", previousB.email, previousB.limits, previousB.usage,
-                                    CodexAppServerError::timedOut().errorDescription()}));
+                                    "Codex did not respond within 10 seconds."}));
     EXPECT_FALSE(model->errorMessage());
     EXPECT_FALSE(model->isRefreshing());
 }
@@ -145,7 +147,7 @@ TEST_F(ModelRefresh, TheStoredDashboardIsThePublishedOneAndTheWidgetReloadsOnce)
 
     if (!reloads)
         GTEST_SKIP() << "No session bus (DBUS_SESSION_BUS_ADDRESS unset): reload not checked";
-    EXPECT_EQ(reloads->receivedKinds(), QStringList{WidgetCenter::kMeterlyWidgetKind});
+    EXPECT_EQ(reloads->receivedKinds(), QStringList{TimelineReloadSignal::kMeterlyWidgetKind});
 }
 
 TEST_F(ModelRefresh, ASecondCallWhileOneRunsIsDropped)
@@ -194,7 +196,7 @@ TEST_F(ModelRefresh, WithoutAnExecutableOnlyTheMessageChanges)
 
     EXPECT_EQ(finished.count(), 1);
     EXPECT_FALSE(model->isRefreshing());
-    EXPECT_EQ(model->errorMessage(), CodexAppServerError::executableNotFound().errorDescription());
+    EXPECT_EQ(model->errorMessage(), "Codex CLI not found. Set its path in Settings.");
     EXPECT_EQ(model->dashboard(), stored);
     EXPECT_EQ(SharedSnapshotStore::loadDashboard(), stored);
     EXPECT_EQ(model->codexPath(), "/nonexistent/codex");

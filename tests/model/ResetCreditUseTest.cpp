@@ -1,10 +1,10 @@
 // Spending a reset credit through the model against the fake app server: each outcome's text, the
 // refresh after a success, and the same idempotency key when a failed attempt is retried.
 
-#include "AppModel.h"
-#include "AppSettings.h"
 #include "ModelTestSupport.h"
-#include "SharedSnapshotStore.h"
+#include "model/AppModel.h"
+#include "model/AppSettings.h"
+#include "shared/SharedSnapshotStore.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -82,10 +82,11 @@ TEST_F(ModelResetCredit, ShowsEachOutcomeAndRefreshesAfterASpentCredit)
         QString message;
         bool refreshes;
     } cases[] = {
-        {"reset", AppModel::kResetCreditUsedMessage, true},
-        {"alreadyRedeemed", AppModel::kResetCreditUsedMessage, true},
-        {"nothingToReset", AppModel::kNothingToResetMessage, false},
-        {"noCredit", AppModel::kNoCreditMessage, false},
+        {"reset", "Reset credit used.", true},
+        {"alreadyRedeemed", "Reset credit used.", true},
+        {"nothingToReset", "Nothing to reset: no limit window of this account can be reset now.",
+         false},
+        {"noCredit", "This account has no reset credits left.", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.outcome);
@@ -114,9 +115,9 @@ TEST_F(ModelResetCredit, ARetryAfterAFailureSendsTheSameKeyAndANewAttemptANewOne
               (ResetCreditUse{false, "Codex app server: try again later", true}));
 
     setScenario({{"resetCreditOutcome", "reset"}});
-    EXPECT_EQ(useAndWait(*model).message, AppModel::kResetCreditUsedMessage);
+    EXPECT_EQ(useAndWait(*model).message, "Reset credit used.");
     setScenario({{"resetCreditOutcome", "noCredit"}});
-    EXPECT_EQ(useAndWait(*model).message, AppModel::kNoCreditMessage);
+    EXPECT_EQ(useAndWait(*model).message, "This account has no reset credits left.");
 
     const QList<QJsonObject> requests = consumeRequests();
     ASSERT_EQ(requests.size(), 3);

@@ -1,8 +1,8 @@
 // Both reads against each supported Codex CLI version with a new, signed-out account folder, and
 // what each version's app-server schema offers of what Meterly reads.
 
-#include "CodexAppServerClient.h"
 #include "TestWaiting.h"
+#include "client/CodexAppServerClient.h"
 
 #include <QDir>
 #include <QFile>

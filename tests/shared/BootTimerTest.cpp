@@ -1,4 +1,4 @@
-#include "BootTimer.h"
+#include "platform/BootTimer.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "CodexUsageWeek.h"
+#include "shared/CodexUsageWeek.h"
 
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>

@@ -1,4 +1,4 @@
-#include "DashboardSnapshot.h"
+#include "shared/DashboardSnapshot.h"
 #include "SnapshotSamples.h"
 
 #include <QDir>

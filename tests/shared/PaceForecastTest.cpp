@@ -1,7 +1,7 @@
 // The pace forecast over series of readings: when a window runs out at the recent pace, and when
 // there is no forecast to give.
 
-#include "PaceForecast.h"
+#include "shared/PaceForecast.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "SharedSnapshotStore.h"
-#include "SnapshotJson.h"
+#include "shared/SharedSnapshotStore.h"
 #include "SnapshotSamples.h"
 #include "TempConfigHome.h"
+#include "shared/SnapshotJson.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "SnapshotJson.h"
+#include "shared/SnapshotJson.h"
 #include "SnapshotSamples.h"
 
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #pragma once
 // Small dashboards that exercise every member of the stored form.
 
-#include "DashboardSnapshot.h"
+#include "shared/DashboardSnapshot.h"
 
 inline CodexLimitSnapshot sampleLimits(double fetchedAt = 756000000.25)
 {

@@ -1,11 +1,11 @@
 // The panel and the settings window read through AT-SPI by another process, the way a screen
 // reader reads them: every account, limit, credit, chart day and control has a name it can speak.
 
-#include "LocalizedText.h"
-#include "MenuPanelView.h"
 #include "SampleDashboard.h"
-#include "SettingsView.h"
 #include "UiTestSupport.h"
+#include "views/MenuPanelView.h"
+#include "views/SettingsView.h"
+#include "visuals/LocalizedText.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -1,12 +1,12 @@
 // Account cards as a user reads them: which windows, what percentage in which tone, the plan, how
 // fresh the limits are, and the reset-credit queue.
 
-#include "AccountMenuCard.h"
+#include "views/AccountMenuCard.h"
 
-#include "LimitTone.h"
-#include "MenuLimitMetric.h"
-#include "Palette.h"
 #include "UiTestSupport.h"
+#include "views/MenuLimitMetric.h"
+#include "visuals/LimitTone.h"
+#include "visuals/Palette.h"
 
 #include <QLabel>
 #include <QPushButton>

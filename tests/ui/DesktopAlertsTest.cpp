@@ -3,11 +3,11 @@
 // about a window replaces the older one, that clicking opens the panel, and that a desktop
 // without a notification server costs nothing.
 
-#include "AppSettings.h"
-#include "DesktopNotifier.h"
 #include "FakeScenario.h"
 #include "NotificationStandIn.h"
 #include "UiTestSupport.h"
+#include "app/DesktopNotifier.h"
+#include "model/AppSettings.h"
 
 #include <QDir>
 #include <QSignalSpy>

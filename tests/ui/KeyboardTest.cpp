@@ -1,12 +1,12 @@
 // The panel and the settings window used from the keyboard alone: where the focus starts, the
 // order Tab takes, the ring that shows it, and the keys that press, page and close.
 
-#include "FolderChooser.h"
-#include "MenuPanelView.h"
-#include "MeterlyApp.h"
 #include "SampleDashboard.h"
-#include "SettingsView.h"
 #include "UiTestSupport.h"
+#include "app/MeterlyApp.h"
+#include "views/FolderChooser.h"
+#include "views/MenuPanelView.h"
+#include "views/SettingsView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -52,7 +52,7 @@ TEST_F(Keyboard, OpenMeterlyAndASecondLaunchPutTheFocusInThePanelAndEscapeCloses
     seedCodexPath(m_home.home() + "/no-such-codex");
     MeterlyApp app;
 
-    Q_EMIT app.statusItem().openRequested();
+    Q_EMIT app.trayItem().openRequested();
     ASSERT_TRUE(waitUntil([&] { return app.panel().isAncestorOf(focused()); }))
         << focusedName().toStdString();
     QTest::keyClick(focused(), Qt::Key_Escape);

@@ -1,11 +1,11 @@
 // The panel and the settings window with the desktop's text scaled (this binary runs at 1x, 1.25x
 // and 1.5x): every text they lay out fits its widget and the window.
 
-#include "MenuPanelView.h"
 #include "SampleDashboard.h"
-#include "SettingsView.h"
 #include "TextFit.h"
 #include "UiTestSupport.h"
+#include "views/MenuPanelView.h"
+#include "views/SettingsView.h"
 
 namespace {
 

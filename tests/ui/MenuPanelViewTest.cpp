@@ -1,15 +1,15 @@
 // The panel built from real model states: seeded store and settings files, the fake app server
 // for refreshes, read the way a user reads it.
 
-#include "MenuPanelView.h"
+#include "views/MenuPanelView.h"
 
-#include "AccountCardList.h"
-#include "AccountMenuCard.h"
-#include "AppSettings.h"
-#include "MenuUsagePulseSection.h"
 #include "SampleDashboard.h"
-#include "SharedSnapshotStore.h"
 #include "UiTestSupport.h"
+#include "model/AppSettings.h"
+#include "shared/SharedSnapshotStore.h"
+#include "views/AccountCardList.h"
+#include "views/AccountMenuCard.h"
+#include "views/MenuUsagePulseSection.h"
 
 #include <QAbstractButton>
 #include <QLabel>

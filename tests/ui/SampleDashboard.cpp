@@ -1,7 +1,7 @@
 #include "SampleDashboard.h"
 
-#include "CodexUsageWeek.h"
-#include "UserCalendar.h"
+#include "shared/CodexUsageWeek.h"
+#include "shared/UserCalendar.h"
 
 namespace {
 

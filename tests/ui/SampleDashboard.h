@@ -3,7 +3,7 @@
 // credits (one expiring soon), plans, and two weeks of daily usage. Times are relative to `now`.
 // The UI tests render it, and the screenshot tool seeds it for the README images.
 
-#include "DashboardSnapshot.h"
+#include "shared/DashboardSnapshot.h"
 
 #include <QList>
 

@@ -4,13 +4,13 @@
 //
 //     meterly-screenshots docs
 
-#include "AppModel.h"
-#include "AppSettings.h"
-#include "Instant.h"
-#include "MenuPanelView.h"
 #include "SampleDashboard.h"
-#include "SettingsView.h"
-#include "SharedSnapshotStore.h"
+#include "model/AppModel.h"
+#include "model/AppSettings.h"
+#include "shared/Instant.h"
+#include "shared/SharedSnapshotStore.h"
+#include "views/MenuPanelView.h"
+#include "views/SettingsView.h"
 
 #include <QApplication>
 #include <QDir>

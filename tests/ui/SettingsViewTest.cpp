@@ -1,11 +1,11 @@
 // The settings window on a real model: each control shows a model property and changes it only
 // through the model, which writes the real settings files.
 
-#include "SettingsView.h"
+#include "views/SettingsView.h"
 
-#include "AppSettings.h"
-#include "FolderChooser.h"
 #include "UiTestSupport.h"
+#include "model/AppSettings.h"
+#include "views/FolderChooser.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // One Meterly per user: in process through the real lock file and socket, and with the real
 // `meterly` binary run as child processes on a temporary config and runtime folder.
 
-#include "SingleInstance.h"
+#include "app/SingleInstance.h"
 
 #include "UiTestSupport.h"
 

@@ -1,11 +1,11 @@
 // `meterly status`, `--help` and `--version` run as a bar or a script runs them: the real binary
 // without a display, beside a running Meterly, and following the real session bus.
 
-#include "Instant.h"
-#include "SharedSnapshotStore.h"
-#include "SingleInstance.h"
 #include "UiTestSupport.h"
-#include "WidgetCenter.h"
+#include "app/SingleInstance.h"
+#include "platform/TimelineReloadSignal.h"
+#include "shared/Instant.h"
+#include "shared/SharedSnapshotStore.h"
 
 #include <QJsonDocument>
 #include <QProcess>
@@ -145,7 +145,7 @@ TEST_F(UiStatusCommand, FollowPrintsOnEachReloadSignalAndEndsCleanly)
     // The follower may still be connecting to the bus: ask until it answers.
     ASSERT_TRUE(waitUntil(
         [&] {
-            WidgetCenter::reloadTimelines(WidgetCenter::kMeterlyWidgetKind);
+            TimelineReloadSignal::send(TimelineReloadSignal::kMeterlyWidgetKind);
             return follow->waitForReadyRead(200);
         },
         std::chrono::seconds(10)));
@@ -154,7 +154,7 @@ TEST_F(UiStatusCommand, FollowPrintsOnEachReloadSignalAndEndsCleanly)
     EXPECT_EQ(changed["class"].toString(), "critical");
 
     // The same status again writes nothing.
-    WidgetCenter::reloadTimelines(WidgetCenter::kMeterlyWidgetKind);
+    TimelineReloadSignal::send(TimelineReloadSignal::kMeterlyWidgetKind);
     EXPECT_FALSE(follow->waitForReadyRead(500));
 
     follow->terminate();

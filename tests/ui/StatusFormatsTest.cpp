@@ -1,10 +1,10 @@
 // `meterly status` output over stored dashboards: the text line, the waybar and i3blocks lines and
 // the JSON document, for the dashboards a bar meets.
 
-#include "StatusFormats.h"
-#include "CodexUsageWeek.h"
+#include "status/StatusFormats.h"
 #include "UiTestSupport.h"
-#include "UserCalendar.h"
+#include "shared/CodexUsageWeek.h"
+#include "shared/UserCalendar.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,17 +1,17 @@
 // The tray side of the app: the status label rule, the tray icon of a running MeterlyApp, where
 // the popup opens, and the window it falls back to without a tray.
 
-#include "AppSettings.h"
 #include "FakeScenario.h"
-#include "LimitTone.h"
-#include "MenuBarStatusIcon.h"
-#include "MenuPanelView.h"
-#include "MeterlyApp.h"
-#include "Palette.h"
-#include "PopupPlacement.h"
-#include "SettingsView.h"
-#include "TrayIconArt.h"
 #include "UiTestSupport.h"
+#include "app/MeterlyApp.h"
+#include "app/PopupPlacement.h"
+#include "model/AppSettings.h"
+#include "views/MenuBarStatusIcon.h"
+#include "views/MenuPanelView.h"
+#include "views/SettingsView.h"
+#include "views/TrayIconArt.h"
+#include "visuals/LimitTone.h"
+#include "visuals/Palette.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -176,7 +176,7 @@ TEST(UiStatusIcon, TheGaugeStripIsRenderedForALook)
 
 TEST(UiStatusIcon, TheGaugeIsDrawnAgainOnlyWhenTheLowestShareChanges)
 {
-    StatusItem item;
+    TrayItem item;
     EXPECT_EQ(item.icon().availableSizes().size(), TrayIconArt::kGlyphSizes.size());
     item.showRemaining(40);
     const qint64 drawn = item.icon().cacheKey();
@@ -197,7 +197,7 @@ TEST_F(UiMeterlyApp, TheSettingsSwitchPutsTheGaugeInTheTrayIcon)
     seedCodexPath(m_home.home() + "/no-such-codex");
     MeterlyApp app;
     // Off by default: the plain symbol.
-    EXPECT_EQ(app.statusItem().icon().availableSizes().size(), TrayIconArt::kGlyphSizes.size());
+    EXPECT_EQ(app.trayItem().icon().availableSizes().size(), TrayIconArt::kGlyphSizes.size());
 
     app.openSettings();
     auto* gaugeSwitch = app.settingsWindow()->findChild<QCheckBox*>("trayGaugeSwitch");
@@ -207,13 +207,13 @@ TEST_F(UiMeterlyApp, TheSettingsSwitchPutsTheGaugeInTheTrayIcon)
     gaugeSwitch->click();
     EXPECT_TRUE(app.model().showsRemainingInTrayIcon());
     EXPECT_TRUE(AppSettings::loadShowsRemainingInTrayIcon());
-    const QList<QSize> sizes = app.statusItem().icon().availableSizes();
+    const QList<QSize> sizes = app.trayItem().icon().availableSizes();
     ASSERT_EQ(sizes.size(), TrayIconArt::kGaugeSizes.size());
-    const QImage drawn = app.statusItem().icon().pixmap(QSize(32, 32), 1.0).toImage();
+    const QImage drawn = app.trayItem().icon().pixmap(QSize(32, 32), 1.0).toImage();
     EXPECT_EQ(drawn, TrayIconArt::gaugePixmap(32, 55).toImage());
 
     gaugeSwitch->click();
-    EXPECT_EQ(app.statusItem().icon().availableSizes().size(), TrayIconArt::kGlyphSizes.size());
+    EXPECT_EQ(app.trayItem().icon().availableSizes().size(), TrayIconArt::kGlyphSizes.size());
 }
 
 TEST_F(UiMeterlyApp, TheTrayIconsLabelFollowsTheDashboard)
@@ -227,17 +227,17 @@ TEST_F(UiMeterlyApp, TheTrayIconsLabelFollowsTheDashboard)
     MeterlyApp app;
     // Monitoring started with the app: its first refresh is running.
     EXPECT_TRUE(app.model().isRefreshing());
-    EXPECT_EQ(app.statusItem().label(), "Meterly, lowest account has 55 percent remaining");
+    EXPECT_EQ(app.trayItem().label(), "Meterly, lowest account has 55 percent remaining");
 
     ASSERT_TRUE(waitUntil([&] { return !app.model().isRefreshing(); }));
-    EXPECT_EQ(app.statusItem().label(), "Meterly, lowest account has 7 percent remaining");
+    EXPECT_EQ(app.trayItem().label(), "Meterly, lowest account has 7 percent remaining");
 }
 
 TEST_F(UiMeterlyApp, WithoutATrayThePanelOpensAsAWindowAndTheAppKeepsRunning)
 {
     seedCodexPath(m_home.home() + "/no-such-codex");
     MeterlyApp app(std::chrono::milliseconds(1500));
-    ASSERT_FALSE(app.statusItem().trayIcon());
+    ASSERT_FALSE(app.trayItem().trayIcon());
     EXPECT_FALSE(app.panel().isVisible());
 
     ASSERT_TRUE(waitUntil([&] { return app.panel().isVisible(); }, std::chrono::seconds(5)));

@@ -1,10 +1,10 @@
 #include "UiTestSupport.h"
 
-#include "AppSettings.h"
-#include "CodexUsageWeek.h"
 #include "FakeScenario.h"
-#include "SharedSnapshotStore.h"
-#include "UserCalendar.h"
+#include "model/AppSettings.h"
+#include "shared/CodexUsageWeek.h"
+#include "shared/SharedSnapshotStore.h"
+#include "shared/UserCalendar.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

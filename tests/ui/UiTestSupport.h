@@ -2,12 +2,12 @@
 // What the UI tests share: a fixture that seeds real settings and store files before it builds the
 // real model, the fake app server's replies, and rendering to PNG.
 
-#include "AppModel.h"
-#include "DashboardSnapshot.h"
 #include "FixedClock.h"
 #include "ScopedEnvironment.h"
 #include "TempConfigHome.h"
 #include "TestWaiting.h"
+#include "model/AppModel.h"
+#include "shared/DashboardSnapshot.h"
 
 #include <QColor>
 #include <QImage>

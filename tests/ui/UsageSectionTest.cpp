@@ -1,10 +1,10 @@
 // The weekly usage section inside the real panel: the navigator's range and buttons follow the
 // model's week offset, and its buttons move the model within the weeks that have data.
 
-#include "CodexUsagePulse.h"
-#include "MenuPanelView.h"
-#include "SharedSnapshotStore.h"
 #include "UiTestSupport.h"
+#include "shared/SharedSnapshotStore.h"
+#include "views/MenuPanelView.h"
+#include "visuals/CodexUsagePulse.h"
 
 #include <QAbstractButton>
 

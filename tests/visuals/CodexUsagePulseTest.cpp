@@ -1,7 +1,7 @@
-#include "CodexUsagePulse.h"
+#include "visuals/CodexUsagePulse.h"
 
-#include "UsageBarChart.h"
 #include "VisualsTestSupport.h"
+#include "visuals/UsageBarChart.h"
 
 #include <QLabel>
 #include <QProxyStyle>

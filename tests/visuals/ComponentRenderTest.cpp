@@ -1,18 +1,18 @@
 // Renders every component on the aurora, offscreen at scale 2, into <test dir>/visuals-renders/,
 // and checks that each one actually drew something.
 
-#include "CodexAccountGlyph.h"
-#include "CodexAuroraBackground.h"
-#include "CodexGlassCard.h"
-#include "CodexLimitTrack.h"
-#include "CodexUsagePulse.h"
-#include "EmptyLimitView.h"
-#include "Fonts.h"
-#include "Palette.h"
-#include "TextStyle.h"
-#include "UsageBarChart.h"
-#include "UsageSummaryMetric.h"
 #include "VisualsTestSupport.h"
+#include "visuals/CodexAccountGlyph.h"
+#include "visuals/CodexAuroraBackground.h"
+#include "visuals/CodexGlassCard.h"
+#include "visuals/CodexLimitTrack.h"
+#include "visuals/CodexUsagePulse.h"
+#include "visuals/EmptyLimitView.h"
+#include "visuals/Fonts.h"
+#include "visuals/Palette.h"
+#include "visuals/TextStyle.h"
+#include "visuals/UsageBarChart.h"
+#include "visuals/UsageSummaryMetric.h"
 
 #include <QAccessible>
 #include <QCoreApplication>

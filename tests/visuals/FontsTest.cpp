@@ -1,4 +1,4 @@
-#include "Fonts.h"
+#include "visuals/Fonts.h"
 
 #include <QFontDatabase>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "LimitTone.h"
+#include "visuals/LimitTone.h"
 
-#include "Palette.h"
+#include "visuals/Palette.h"
 
 #include <QLinearGradient>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "LocalizedText.h"
+#include "visuals/LocalizedText.h"
 
 #include "VisualsTestSupport.h"
 

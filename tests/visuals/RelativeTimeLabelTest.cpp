@@ -1,4 +1,4 @@
-#include "RelativeTimeLabel.h"
+#include "visuals/RelativeTimeLabel.h"
 
 #include "VisualsTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "ShadowLayer.h"
+#include "visuals/ShadowLayer.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "SymbolIcon.h"
+#include "visuals/SymbolIcon.h"
 
 #include <QImage>
 #include <QPixmap>

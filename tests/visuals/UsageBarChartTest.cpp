@@ -1,7 +1,7 @@
-#include "UsageBarChart.h"
+#include "visuals/UsageBarChart.h"
 
-#include "UserCalendar.h"
 #include "VisualsTestSupport.h"
+#include "shared/UserCalendar.h"
 
 #include <QAccessible>
 #include <gtest/gtest.h>

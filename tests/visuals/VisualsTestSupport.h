@@ -2,10 +2,10 @@
 // Usage data for the visual tests, around Wednesday 8 April 2026, 15:00 UTC (the week runs
 // Sunday 5 to Saturday 11 April).
 
-#include "DashboardSnapshot.h"
 #include "FixedClock.h"
 #include "ScopedEnvironment.h"
 #include "TestWaiting.h"
+#include "shared/DashboardSnapshot.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "DisplayAccounts.h"
+#include "widget/DisplayAccounts.h"
 
 #include "WidgetTestSupport.h"
 

@@ -1,11 +1,11 @@
-#include "LimitTimelineProvider.h"
+#include "widget/LimitTimelineProvider.h"
 
-#include "DisplayAccounts.h"
-#include "PreviewDashboard.h"
-#include "SharedSnapshotStore.h"
 #include "TempConfigHome.h"
-#include "UserCalendar.h"
 #include "WidgetTestSupport.h"
+#include "shared/SharedSnapshotStore.h"
+#include "shared/UserCalendar.h"
+#include "widget/DisplayAccounts.h"
+#include "widget/PreviewDashboard.h"
 
 #include <algorithm>
 

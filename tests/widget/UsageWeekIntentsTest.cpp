@@ -1,9 +1,9 @@
-#include "UsageWeekIntents.h"
+#include "widget/UsageWeekIntents.h"
 
-#include "SharedSnapshotStore.h"
 #include "TempConfigHome.h"
-#include "WidgetCenter.h"
 #include "WidgetTestSupport.h"
+#include "platform/TimelineReloadSignal.h"
+#include "shared/SharedSnapshotStore.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ TEST_P(WidgetWeekIntents, StoresTheClampedWeekAndAsksForOneReload)
     EXPECT_EQ(SharedSnapshotStore::loadWeekOffset(), c.expected);
     if (!recorder)
         GTEST_SKIP() << "the reload request needs a session bus: run under dbus-run-session";
-    EXPECT_EQ(recorder->kindsSoFar(), QStringList{WidgetCenter::kMeterlyWidgetKind});
+    EXPECT_EQ(recorder->kindsSoFar(), QStringList{TimelineReloadSignal::kMeterlyWidgetKind});
 }
 
 INSTANTIATE_TEST_SUITE_P(

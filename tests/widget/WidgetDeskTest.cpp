@@ -1,15 +1,15 @@
 // A running host's placed widgets, with the real plug-in loaded as the host loads it.
 
-#include "WidgetDesk.h"
+#include "host/WidgetDesk.h"
 
-#include "SharedSnapshotStore.h"
 #include "TempConfigHome.h"
-#include "VisibleTexts.h"
-#include "WidgetCenter.h"
-#include "WidgetFrame.h"
-#include "WidgetPluginLoader.h"
 #include "WidgetTestSupport.h"
-#include "WidgetWindow.h"
+#include "host/VisibleTexts.h"
+#include "host/WidgetFrame.h"
+#include "host/WidgetPluginLoader.h"
+#include "host/WidgetWindow.h"
+#include "platform/TimelineReloadSignal.h"
+#include "shared/SharedSnapshotStore.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -73,9 +73,10 @@ TEST_F(WidgetDesks, ShowsTheStoredPlacementsElseOneLargeWidget)
         ASSERT_EQ(windows().size(), 1);
         EXPECT_EQ(windows().first()->size(), WidgetFrame::familySize(WidgetFamily::Large));
     }
-    savePlacements({{WidgetCenter::kMeterlyWidgetKind, WidgetFamily::Small, QPoint(40, 60)},
-                    {QStringLiteral("NoSuchWidget"), WidgetFamily::Large, std::nullopt},
-                    {WidgetCenter::kMeterlyWidgetKind, WidgetFamily::Medium, std::nullopt}});
+    savePlacements(
+        {{TimelineReloadSignal::kMeterlyWidgetKind, WidgetFamily::Small, QPoint(40, 60)},
+         {QStringLiteral("NoSuchWidget"), WidgetFamily::Large, std::nullopt},
+         {TimelineReloadSignal::kMeterlyWidgetKind, WidgetFamily::Medium, std::nullopt}});
     WidgetDesk desk(bundle(), QStringLiteral(METERLY_WIDGET_HOST));
     const QList<WidgetWindow*> shown = windows();
     ASSERT_EQ(shown.size(), 2);
@@ -100,11 +101,11 @@ TEST_F(WidgetDesks, ReloadRequestForItsKindRebuildsTheTimeline)
 
     saveAccounts(2);
     ReloadSignalRecorder recorder;
-    WidgetCenter::reloadTimelines(QStringLiteral("SomeOtherWidget"));
+    TimelineReloadSignal::send(QStringLiteral("SomeOtherWidget"));
     recorder.kindsSoFar();
     EXPECT_TRUE(showsText(QStringLiteral("1 CONNECTED")));
 
-    WidgetCenter::reloadTimelines(WidgetCenter::kMeterlyWidgetKind);
+    TimelineReloadSignal::send(TimelineReloadSignal::kMeterlyWidgetKind);
     EXPECT_TRUE(QTest::qWaitFor([] { return showsText(QStringLiteral("2 CONNECTED")); }, 5000));
 }
 

@@ -1,9 +1,9 @@
 // The host program driven as scripts drive it: a real child process on real store files.
 
-#include "SharedSnapshotStore.h"
-#include "SnapshotJson.h"
 #include "TempConfigHome.h"
 #include "WidgetTestSupport.h"
+#include "shared/SharedSnapshotStore.h"
+#include "shared/SnapshotJson.h"
 
 #include <QImage>
 #include <QJsonArray>

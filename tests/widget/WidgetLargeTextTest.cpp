@@ -1,11 +1,11 @@
 // The widget in each family with the desktop's text scaled (this binary runs at 1x, 1.25x and
 // 1.5x): every text it lays out fits its widget and the window.
 
-#include "MeterlyWidgetView.h"
-#include "PreviewDashboard.h"
 #include "TextFit.h"
-#include "UserCalendar.h"
 #include "WidgetTestSupport.h"
+#include "shared/UserCalendar.h"
+#include "widget/MeterlyWidgetView.h"
+#include "widget/PreviewDashboard.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "WidgetTestSupport.h"
 
-#include "CodexUsageWeek.h"
-#include "UserCalendar.h"
-#include "WidgetCenter.h"
+#include "platform/TimelineReloadSignal.h"
+#include "shared/CodexUsageWeek.h"
+#include "shared/UserCalendar.h"
 
 #include <QDBusConnection>
 #include <QDeadlineTimer>
@@ -72,9 +72,9 @@ bool ReloadSignalRecorder::sessionBusAvailable()
 
 ReloadSignalRecorder::ReloadSignalRecorder()
 {
-    QDBusConnection::sessionBus().connect(QString(), WidgetCenter::kServicePath,
-                                          WidgetCenter::kInterface, WidgetCenter::kReloadSignal,
-                                          this, SLOT(record(QString)));
+    QDBusConnection::sessionBus().connect(
+        QString(), TimelineReloadSignal::kServicePath, TimelineReloadSignal::kInterface,
+        TimelineReloadSignal::kReloadSignal, this, SLOT(record(QString)));
 }
 
 void ReloadSignalRecorder::record(const QString& kind)
@@ -85,7 +85,7 @@ void ReloadSignalRecorder::record(const QString& kind)
 QStringList ReloadSignalRecorder::kindsSoFar()
 {
     const QString sentinel = QStringLiteral("sentinel-") + QUuid::createUuid().toString();
-    WidgetCenter::reloadTimelines(sentinel);
+    TimelineReloadSignal::send(sentinel);
     const QDeadlineTimer guard(5000);
     while (!m_kinds.contains(sentinel) && !guard.hasExpired())
         QTest::qWait(10);

@@ -1,8 +1,8 @@
 #pragma once
 // Accounts, dashboards, a fixed clock and a session-bus recorder for the widget tests.
 
-#include "DashboardSnapshot.h"
 #include "FixedClock.h"
+#include "shared/DashboardSnapshot.h"
 
 #include <QObject>
 #include <QStringList>

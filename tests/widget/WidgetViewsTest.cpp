@@ -1,10 +1,10 @@
-#include "FittingLabel.h"
-#include "LimitRing.h"
-#include "MeterlyWidgetView.h"
-#include "PreviewDashboard.h"
-#include "UserCalendar.h"
-#include "VisibleTexts.h"
 #include "WidgetTestSupport.h"
+#include "host/VisibleTexts.h"
+#include "shared/UserCalendar.h"
+#include "visuals/FittingLabel.h"
+#include "widget/LimitRing.h"
+#include "widget/MeterlyWidgetView.h"
+#include "widget/PreviewDashboard.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -4,13 +4,13 @@
 
 #include <QString>
 
-namespace WidgetCenter {
+namespace TimelineReloadSignal {
 
 inline const QString kServicePath = QStringLiteral("/dev/meterly/WidgetCenter");
 inline const QString kInterface = QStringLiteral("dev.meterly.WidgetCenter1");
 inline const QString kReloadSignal = QStringLiteral("ReloadTimelines");
 inline const QString kMeterlyWidgetKind = QStringLiteral("MeterlyWidget");
 
-void reloadTimelines(const QString& kind);
+void send(const QString& kind);
 
-} // namespace WidgetCenter
+} // namespace TimelineReloadSignal

@@ -1,9 +1,9 @@
-#include "WidgetCenter.h"
+#include "TimelineReloadSignal.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 
-void WidgetCenter::reloadTimelines(const QString& kind)
+void TimelineReloadSignal::send(const QString& kind)
 {
     // Without an address, libdbus would try to autolaunch a bus of its own.
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))

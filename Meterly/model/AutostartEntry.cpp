@@ -1,4 +1,4 @@
-#include "LoginItem.h"
+#include "AutostartEntry.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,18 +94,18 @@ bool startsAnExistingProgram(const QString& execValue)
 
 } // namespace
 
-LoginItem::LoginItem(QString executablePath)
+AutostartEntry::AutostartEntry(QString executablePath)
     : m_executablePath(std::move(executablePath))
 {
 }
 
-QString LoginItem::entryPath()
+QString AutostartEntry::entryPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/autostart/meterly.desktop");
 }
 
-bool LoginItem::isEnabled() const
+bool AutostartEntry::isEnabled() const
 {
     QFile file(entryPath());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -134,7 +134,7 @@ bool LoginItem::isEnabled() const
     return enabled && startsAnExistingProgram(exec);
 }
 
-Expected<std::monostate, QString> LoginItem::registerItem() const
+Expected<std::monostate, QString> AutostartEntry::install() const
 {
     const QString path = entryPath();
     QDir().mkpath(QFileInfo(path).path());
@@ -145,7 +145,7 @@ Expected<std::monostate, QString> LoginItem::registerItem() const
     return std::monostate{};
 }
 
-Expected<std::monostate, QString> LoginItem::unregisterItem() const
+Expected<std::monostate, QString> AutostartEntry::remove() const
 {
     QFile file(entryPath());
     if (file.exists() && !file.remove())

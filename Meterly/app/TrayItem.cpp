@@ -1,18 +1,18 @@
-#include "StatusItem.h"
+#include "TrayItem.h"
 
-#include "MenuBarStatusIcon.h"
-#include "TrayIconArt.h"
+#include "views/MenuBarStatusIcon.h"
+#include "views/TrayIconArt.h"
 
 #include <QSystemTrayIcon>
 
-StatusItem::StatusItem(QObject* parent)
+TrayItem::TrayItem(QObject* parent)
     : QObject(parent)
     , m_label(MenuBarStatusIcon(std::nullopt).accessibleLabel())
 {
-    m_menu.addAction(QStringLiteral("Open Meterly"), this, &StatusItem::openRequested);
-    m_menu.addAction(QStringLiteral("Sync all"), this, &StatusItem::syncRequested);
+    m_menu.addAction(QStringLiteral("Open Meterly"), this, &TrayItem::openRequested);
+    m_menu.addAction(QStringLiteral("Sync all"), this, &TrayItem::syncRequested);
     m_menu.addSeparator();
-    m_menu.addAction(QStringLiteral("Quit"), this, &StatusItem::quitRequested);
+    m_menu.addAction(QStringLiteral("Quit"), this, &TrayItem::quitRequested);
     showRemaining(std::nullopt);
 
     connect(&m_tray, &TrayWatcher::trayAppeared, this, [this] {
@@ -28,9 +28,9 @@ StatusItem::StatusItem(QObject* parent)
         buildIcon();
 }
 
-StatusItem::~StatusItem() = default;
+TrayItem::~TrayItem() = default;
 
-void StatusItem::buildIcon()
+void TrayItem::buildIcon()
 {
     m_icon.reset();
     m_icon = std::make_unique<QSystemTrayIcon>(m_iconArt);
@@ -45,14 +45,14 @@ void StatusItem::buildIcon()
     Q_EMIT trayIconShown();
 }
 
-void StatusItem::setLabel(const QString& label)
+void TrayItem::setLabel(const QString& label)
 {
     m_label = label;
     if (m_icon)
         m_icon->setToolTip(label);
 }
 
-void StatusItem::showRemaining(std::optional<qint64> remaining)
+void TrayItem::showRemaining(std::optional<qint64> remaining)
 {
     if (m_iconDrawn && m_drawnRemaining == remaining)
         return;
@@ -63,7 +63,7 @@ void StatusItem::showRemaining(std::optional<qint64> remaining)
         m_icon->setIcon(m_iconArt);
 }
 
-QRect StatusItem::geometry() const
+QRect TrayItem::geometry() const
 {
     return m_icon ? m_icon->geometry() : QRect();
 }

@@ -1,9 +1,9 @@
 // Launch at login through the XDG autostart entry.
 
-#include "LoginItem.h"
-#include "AppModel.h"
+#include "model/AutostartEntry.h"
 #include "ModelTestSupport.h"
 #include "TempConfigHome.h"
+#include "model/AppModel.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,13 +14,13 @@ namespace {
 
 QString readEntry()
 {
-    QFile file(LoginItem::entryPath());
+    QFile file(AutostartEntry::entryPath());
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 void writeEntry(const QByteArray& text)
 {
-    QFile file(LoginItem::entryPath());
+    QFile file(AutostartEntry::entryPath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
 }
@@ -35,7 +35,7 @@ protected:
 TEST_F(ModelLoginItem, SwitchingOnWritesTheEntryThatTheNextStartReadsBackAndOffRemovesIt)
 {
     AppModel model(m_clock, m_timers.factory());
-    ASSERT_EQ(LoginItem::entryPath(), m_home.configHome() + "/autostart/meterly.desktop");
+    ASSERT_EQ(AutostartEntry::entryPath(), m_home.configHome() + "/autostart/meterly.desktop");
 
     model.setLaunchAtLogin(true);
 
@@ -50,14 +50,14 @@ TEST_F(ModelLoginItem, SwitchingOnWritesTheEntryThatTheNextStartReadsBackAndOffR
     model.setLaunchAtLogin(false);
 
     EXPECT_FALSE(model.launchAtLoginEnabled());
-    EXPECT_FALSE(QFile::exists(LoginItem::entryPath()));
+    EXPECT_FALSE(QFile::exists(AutostartEntry::entryPath()));
     EXPECT_FALSE(model.errorMessage());
     EXPECT_FALSE(AppModel(m_clock, m_timers.factory()).launchAtLoginEnabled());
 }
 
 TEST_F(ModelLoginItem, OnlyAnEntryTheSessionWouldStartCountsAsOn)
 {
-    const LoginItem item(QStringLiteral("/usr/bin/meterly"));
+    const AutostartEntry item(QStringLiteral("/usr/bin/meterly"));
     const struct {
         QByteArray text;
         bool enabled;
@@ -80,14 +80,14 @@ TEST_F(ModelLoginItem, OnlyAnEntryTheSessionWouldStartCountsAsOn)
         writeEntry(c.text);
         EXPECT_EQ(item.isEnabled(), c.enabled);
     }
-    QFile::remove(LoginItem::entryPath());
+    QFile::remove(AutostartEntry::entryPath());
     EXPECT_FALSE(item.isEnabled());
 }
 
 TEST_F(ModelLoginItem, ExecQuotesAnyPathSoItStartsExactlyThatProgram)
 {
-    const LoginItem item(QStringLiteral("/opt/my apps/a\"b$c\\d`e%f/meterly"));
-    ASSERT_TRUE(item.registerItem());
+    const AutostartEntry item(QStringLiteral("/opt/my apps/a\"b$c\\d`e%f/meterly"));
+    ASSERT_TRUE(item.install());
     EXPECT_TRUE(readEntry().contains(
         QStringLiteral("\nExec=\"/opt/my apps/a\\\\\"b\\\\$c\\\\\\\\d\\\\`e%%f/meterly\"\n")));
 
@@ -95,8 +95,8 @@ TEST_F(ModelLoginItem, ExecQuotesAnyPathSoItStartsExactlyThatProgram)
     const QString folder = m_home.home() + QStringLiteral("/my apps/a\"b$c\\d`e%f");
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/true"), folder + QStringLiteral("/meterly")));
-    const LoginItem real(folder + QStringLiteral("/meterly"));
-    ASSERT_TRUE(real.registerItem());
+    const AutostartEntry real(folder + QStringLiteral("/meterly"));
+    ASSERT_TRUE(real.install());
     EXPECT_TRUE(real.isEnabled());
 }
 

@@ -19,11 +19,11 @@
 
 class QSystemTrayIcon;
 
-class StatusItem : public QObject {
+class TrayItem : public QObject {
     Q_OBJECT
 public:
-    explicit StatusItem(QObject* parent = nullptr);
-    ~StatusItem() override;
+    explicit TrayItem(QObject* parent = nullptr);
+    ~TrayItem() override;
 
     void setLabel(const QString& label);
     QString label() const { return m_label; }

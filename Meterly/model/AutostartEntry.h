@@ -2,16 +2,16 @@
 // Launch at login as an XDG autostart entry, $XDG_CONFIG_HOME/autostart/meterly.desktop. Only an
 // entry that the session would start counts as on.
 
-#include "Expected.h"
+#include "shared/Expected.h"
 
 #include <QString>
 
 #include <variant>
 
-class LoginItem {
+class AutostartEntry {
 public:
     // `executablePath` is the absolute path the entry starts.
-    explicit LoginItem(QString executablePath);
+    explicit AutostartEntry(QString executablePath);
 
     static QString entryPath();
 
@@ -19,9 +19,9 @@ public:
     // starts is still there.
     bool isEnabled() const;
     // Writes the entry whole under a temporary name and renames it into place.
-    Expected<std::monostate, QString> registerItem() const;
+    Expected<std::monostate, QString> install() const;
     // Removes the entry; succeeds when there is none.
-    Expected<std::monostate, QString> unregisterItem() const;
+    Expected<std::monostate, QString> remove() const;
 
 private:
     QString m_executablePath;
