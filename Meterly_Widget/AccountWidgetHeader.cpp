@@ -33,8 +33,7 @@ AccountWidgetHeader::AccountWidgetHeader(const CodexAccountSnapshot& account, bo
     name->setObjectName(QStringLiteral("accountName"));
     row->addWidget(name);
     if (account.errorMessage) {
-        auto* warning = new SymbolView(QStringLiteral("exclamationmark.triangle.fill"),
-                                       Palette::amber(), kWarningSymbolSize);
+        auto* warning = new SymbolView(Symbol::WarningFilled, Palette::amber(), kWarningSymbolSize);
         warning->setObjectName(QStringLiteral("accountWarning"));
         row->addWidget(warning);
     }

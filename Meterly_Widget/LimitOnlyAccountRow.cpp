@@ -40,8 +40,7 @@ QWidget* missingLimits(const CodexAccountSnapshot& account)
     auto* notice = new QWidget;
     auto* row = new QHBoxLayout(notice);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle"), Palette::amber(),
-                                  captionFont().pixelSize()));
+    row->addWidget(new SymbolView(Symbol::Warning, Palette::amber(), captionFont().pixelSize()));
     QLabel* message = oneLineLabel(account.errorMessage.value_or(QStringLiteral("No limit data")),
                                    captionFont(), Palette::amber());
     message->setObjectName(QStringLiteral("limitsMissing"));

@@ -11,9 +11,9 @@
 #include <QLabel>
 #include <QPainter>
 
-SymbolView::SymbolView(const QString& systemName, const QColor& tint, int size, QWidget* parent)
+SymbolView::SymbolView(Symbol symbol, const QColor& tint, int size, QWidget* parent)
     : QWidget(parent)
-    , m_icon(symbolIcon(systemName, tint))
+    , m_icon(symbolIcon(symbol, tint))
 {
     setFixedSize(size, size);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Small drawn pieces of the widget views: a symbol, a hairline rule and the plan chip.
 
+#include "visuals/SymbolIcon.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QWidget>
@@ -9,7 +11,7 @@
 class SymbolView final : public QWidget {
     Q_OBJECT
 public:
-    SymbolView(const QString& systemName, const QColor& tint, int size, QWidget* parent = nullptr);
+    SymbolView(Symbol symbol, const QColor& tint, int size, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -33,8 +33,7 @@ QList<CodexAccountSnapshot> withUsage(const QList<CodexAccountSnapshot>& account
 QLayout* header(const CodexDashboardSnapshot& dashboard, qint64 weekOffset, const Clock& clock)
 {
     auto* row = new QHBoxLayout;
-    row->addWidget(new SymbolView(QStringLiteral("waveform.path.ecg"), Palette::periwinkle(),
-                                  kHeaderSymbolSize));
+    row->addWidget(new SymbolView(Symbol::Waveform, Palette::periwinkle(), kHeaderSymbolSize));
     row->addWidget(styledLabel(QStringLiteral("TOKEN ACTIVITY"), tracked(microFont(), 0.75),
                                Palette::periwinkle()));
     row->addStretch();

@@ -20,7 +20,7 @@ constexpr int kChevronSize = 9;
 // A 16-point chevron on a faint disc; the host runs the intent bound to it.
 class WeekStepButton final : public QAbstractButton {
 public:
-    WeekStepButton(const QString& symbolName, const QString& accessibleName);
+    WeekStepButton(Symbol symbol, const QString& accessibleName);
 
     QSize sizeHint() const override { return {16, 16}; }
 
@@ -28,9 +28,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-WeekStepButton::WeekStepButton(const QString& symbolName, const QString& accessibleName)
+WeekStepButton::WeekStepButton(Symbol symbol, const QString& accessibleName)
 {
-    setIcon(symbolIcon(symbolName, Palette::textPrimary()));
+    setIcon(symbolIcon(symbol, Palette::textPrimary()));
     setAccessibleName(accessibleName);
     setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
@@ -68,8 +68,7 @@ WidgetUsageWeekNavigator::WidgetUsageWeekNavigator(const CodexDashboardSnapshot&
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
 
-    auto* previous =
-        new WeekStepButton(QStringLiteral("chevron.left"), QStringLiteral("Previous usage week"));
+    auto* previous = new WeekStepButton(Symbol::ChevronLeft, QStringLiteral("Previous usage week"));
     previous->setObjectName(QStringLiteral("previousWeekButton"));
     previous->setEnabled(weekOffset > oldestWeekOffset(dashboard, *calendar, now));
     bindIntent(previous, PreviousUsageWeekIntent());
@@ -80,8 +79,7 @@ WidgetUsageWeekNavigator::WidgetUsageWeekNavigator(const CodexDashboardSnapshot&
     range->setObjectName(QStringLiteral("weekRange"));
     row->addWidget(range);
 
-    auto* next =
-        new WeekStepButton(QStringLiteral("chevron.right"), QStringLiteral("Next usage week"));
+    auto* next = new WeekStepButton(Symbol::ChevronRight, QStringLiteral("Next usage week"));
     next->setObjectName(QStringLiteral("nextWeekButton"));
     next->setEnabled(weekOffset < 0);
     bindIntent(next, NextUsageWeekIntent());

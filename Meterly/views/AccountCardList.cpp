@@ -37,9 +37,9 @@ AccountCardList::AccountCardList(const Clock& clock, QWidget* parent)
     , m_clock(clock)
     , m_content(new QWidget)
     , m_column(new QVBoxLayout(m_content))
-    , m_sectionLabel(
-          new DashboardSectionLabel(QStringLiteral("USAGE LIMITS"), QStringLiteral("LIVE CAPACITY"),
-                                    QStringLiteral("gauge.with.dots.needle.50percent"), m_content))
+    , m_sectionLabel(new DashboardSectionLabel(QStringLiteral("USAGE LIMITS"),
+                                               QStringLiteral("LIVE CAPACITY"), Symbol::Gauge,
+                                               m_content))
 {
     setObjectName(QStringLiteral("accountCardList"));
     setFrameShape(QFrame::NoFrame);

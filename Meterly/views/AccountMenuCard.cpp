@@ -106,8 +106,7 @@ QHBoxLayout* headerRow(const CodexAccountSnapshot& account, QWidget* card)
             row->addWidget(new PlanBadge(*plan, card), 0, Qt::AlignVCenter);
     }
     if (account.errorMessage) {
-        auto* warning = new SymbolView(QStringLiteral("exclamationmark.triangle.fill"),
-                                       Palette::amber(), 14, card);
+        auto* warning = new SymbolView(Symbol::WarningFilled, Palette::amber(), 14, card);
         warning->setObjectName(QStringLiteral("accountWarning"));
         setPlainToolTip(warning, *account.errorMessage);
         warning->setAccessibleName(*account.errorMessage);
@@ -153,10 +152,9 @@ AccountMenuCard::AccountMenuCard(const CodexAccountSnapshot& account, const Cloc
     column->addLayout(headerRow(account, this));
 
     if (!account.limits || account.limits->windows.isEmpty()) {
-        auto* missing =
-            new SymbolLabel(QStringLiteral("person.crop.circle.badge.exclamationmark"),
-                            account.errorMessage.value_or(QStringLiteral("No limit data")),
-                            captionFont(), Palette::textSecondary(), this);
+        auto* missing = new SymbolLabel(
+            Symbol::AccountWarning, account.errorMessage.value_or(QStringLiteral("No limit data")),
+            captionFont(), Palette::textSecondary(), this);
         missing->setObjectName(QStringLiteral("limitsUnavailable"));
         missing->setContentsMargins(0, 12, 0, 12);
         column->addWidget(missing);

@@ -127,7 +127,7 @@ QWidget* AccountProfileRows::makeRow(const CodexAccountProfile& profile)
 
         auto* remove = new QToolButton(row);
         remove->setObjectName(QStringLiteral("removeAccountButton"));
-        remove->setIcon(symbolIcon(QStringLiteral("trash"), kDestructive));
+        remove->setIcon(symbolIcon(Symbol::Trash, kDestructive));
         remove->setToolTip(QStringLiteral("Remove account from this dashboard"));
         remove->setAccessibleName(QStringLiteral("Remove account from this dashboard"));
         remove->setAutoRaise(true);

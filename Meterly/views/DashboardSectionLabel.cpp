@@ -10,7 +10,7 @@
 #include <QLabel>
 
 DashboardSectionLabel::DashboardSectionLabel(const QString& title, const QString& detail,
-                                             const QString& systemImage, QWidget* parent)
+                                             Symbol symbol, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("dashboardSectionLabel"));
@@ -26,7 +26,7 @@ DashboardSectionLabel::DashboardSectionLabel(const QString& title, const QString
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 0, 2, 0);
     row->setSpacing(7);
-    row->addWidget(new SymbolView(systemImage, Palette::periwinkle(), 10, this));
+    row->addWidget(new SymbolView(symbol, Palette::periwinkle(), 10, this));
     row->addWidget(titleLabel);
     row->addWidget(new HairlineRule(this), 1, Qt::AlignVCenter);
     row->addWidget(detailLabel);

@@ -105,8 +105,8 @@ void MenuPanelView::showBanner()
     const auto& message = m_model.errorMessage();
     if (!message || !m_model.dashboard())
         return;
-    m_banner = new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), *message,
-                               captionFont(), Palette::amber(), this);
+    m_banner =
+        new SymbolLabel(Symbol::WarningFilled, *message, captionFont(), Palette::amber(), this);
     m_banner->setObjectName(QStringLiteral("warningBanner"));
     m_column->insertWidget(m_column->indexOf(m_footer), m_banner);
 }

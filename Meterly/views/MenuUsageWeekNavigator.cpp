@@ -34,7 +34,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(continuousRoundedRect(rect(), 8), withOpacity(Palette::indigo(), 0.22));
         constexpr int symbolSize = 13;
-        symbolIcon(QStringLiteral("waveform.path.ecg"), Palette::periwinkle())
+        symbolIcon(Symbol::Waveform, Palette::periwinkle())
             .paint(&painter, QRect((width() - symbolSize) / 2, (height() - symbolSize) / 2,
                                    symbolSize, symbolSize));
     }
@@ -48,11 +48,10 @@ MenuUsageWeekNavigator::MenuUsageWeekNavigator(const CodexDashboardSnapshot& das
                                                const Clock& clock, QWidget* parent)
     : QWidget(parent)
     , m_clock(clock)
-    , m_previous(usageNavigationButton(QStringLiteral("chevron.left"),
-                                       QStringLiteral("Previous usage week"), this))
+    , m_previous(
+          usageNavigationButton(Symbol::ChevronLeft, QStringLiteral("Previous usage week"), this))
     , m_range(styledLabel(QString(), tracked(microFont(), 0.45), Palette::textSecondary(), this))
-    , m_next(usageNavigationButton(QStringLiteral("chevron.right"),
-                                   QStringLiteral("Next usage week"), this))
+    , m_next(usageNavigationButton(Symbol::ChevronRight, QStringLiteral("Next usage week"), this))
 {
     setObjectName(QStringLiteral("menuUsageWeekNavigator"));
     m_previous->setObjectName(QStringLiteral("previousWeekButton"));

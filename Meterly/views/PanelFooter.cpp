@@ -16,9 +16,9 @@ namespace {
 // An icon and a caption on an indigo capsule, without the platform's button chrome.
 class CapsuleButton final : public QAbstractButton {
 public:
-    CapsuleButton(const QString& systemName, QWidget* parent)
+    CapsuleButton(Symbol symbol, QWidget* parent)
         : QAbstractButton(parent)
-        , m_symbol(systemName)
+        , m_symbol(symbol)
     {
         setFont(captionFont());
         setCursor(Qt::PointingHandCursor);
@@ -58,14 +58,14 @@ private:
     static constexpr int kSymbol = 12;
     static constexpr int kGap = 5;
 
-    QString m_symbol;
+    Symbol m_symbol;
 };
 
 } // namespace
 
 PanelFooter::PanelFooter(QWidget* parent)
     : QWidget(parent)
-    , m_sync(new CapsuleButton(QStringLiteral("arrow.triangle.2.circlepath"), this))
+    , m_sync(new CapsuleButton(Symbol::CirclingArrows, this))
 {
     setObjectName(QStringLiteral("panelFooter"));
     m_sync->setObjectName(QStringLiteral("syncButton"));

@@ -77,8 +77,7 @@ ResetCreditList::ResetCreditList(const QList<CodexResetCredit>& credits, qint64 
     heading->addWidget(styledLabel(QStringLiteral("EXPIRATION QUEUE"), tracked(microFont(), 0.85),
                                    Palette::textSecondary(), this));
     heading->addStretch();
-    heading->addWidget(new SymbolView(QStringLiteral("clock.arrow.circlepath"),
-                                      Palette::textSecondary(), 10, this));
+    heading->addWidget(new SymbolView(Symbol::ClockArrow, Palette::textSecondary(), 10, this));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(10, 10, 10, 10);

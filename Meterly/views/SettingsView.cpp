@@ -176,9 +176,8 @@ QWidget* SettingsView::accountsSection()
     command->setCursor(Qt::IBeamCursor);
     hints->addWidget(command);
 
-    auto* add =
-        new QPushButton(symbolIcon(QStringLiteral("plus"), palette().color(QPalette::ButtonText)),
-                        QStringLiteral("Add Account Folder\u2026"), section);
+    auto* add = new QPushButton(symbolIcon(Symbol::Plus, palette().color(QPalette::ButtonText)),
+                                QStringLiteral("Add Account Folder\u2026"), section);
     add->setObjectName(QStringLiteral("addAccountFolderButton"));
     connect(add, &QPushButton::clicked, this, &SettingsView::addAccountFolder);
 
@@ -363,8 +362,8 @@ void SettingsView::showError()
     const auto& message = m_model.errorMessage();
     if (!message)
         return;
-    auto* error = new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), *message,
-                                  captionFont(), kWarningOrange, m_errorSlot->parentWidget());
+    auto* error = new SymbolLabel(Symbol::WarningFilled, *message, captionFont(), kWarningOrange,
+                                  m_errorSlot->parentWidget());
     error->setObjectName(QStringLiteral("settingsError"));
     m_error = error;
     m_errorSlot->addWidget(error);

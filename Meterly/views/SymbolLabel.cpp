@@ -6,8 +6,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-SymbolLabel::SymbolLabel(const QString& systemName, const QString& text, const QFont& font,
-                         const QColor& color, QWidget* parent)
+SymbolLabel::SymbolLabel(Symbol symbol, const QString& text, const QFont& font, const QColor& color,
+                         QWidget* parent)
     : QWidget(parent)
     , m_text(styledLabel(text, font, color, this))
 {
@@ -23,7 +23,7 @@ SymbolLabel::SymbolLabel(const QString& systemName, const QString& text, const Q
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    row->addWidget(new SymbolView(systemName, color, symbolSize, this), 0, Qt::AlignTop);
+    row->addWidget(new SymbolView(symbol, color, symbolSize, this), 0, Qt::AlignTop);
     row->addWidget(m_text, 1);
 }
 

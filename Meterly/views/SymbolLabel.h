@@ -3,6 +3,8 @@
 // panel's warning banner, a card's missing-limits note, the settings window's error line.
 // The text's object name is "symbolLabelText".
 
+#include "visuals/SymbolIcon.h"
+
 #include <QColor>
 #include <QFont>
 #include <QWidget>
@@ -12,8 +14,8 @@ class QLabel;
 class SymbolLabel : public QWidget {
     Q_OBJECT
 public:
-    SymbolLabel(const QString& systemName, const QString& text, const QFont& font,
-                const QColor& color, QWidget* parent = nullptr);
+    SymbolLabel(Symbol symbol, const QString& text, const QFont& font, const QColor& color,
+                QWidget* parent = nullptr);
 
     QString text() const;
 

@@ -4,9 +4,9 @@
 
 #include <QPainter>
 
-SymbolView::SymbolView(const QString& systemName, const QColor& tint, int size, QWidget* parent)
+SymbolView::SymbolView(Symbol symbol, const QColor& tint, int size, QWidget* parent)
     : QWidget(parent)
-    , m_systemName(systemName)
+    , m_symbol(symbol)
     , m_tint(tint)
 {
     setFixedSize(size, size);
@@ -15,5 +15,5 @@ SymbolView::SymbolView(const QString& systemName, const QColor& tint, int size, 
 void SymbolView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    symbolIcon(m_systemName, m_tint).paint(&painter, rect());
+    symbolIcon(m_symbol, m_tint).paint(&painter, rect());
 }

@@ -1,20 +1,22 @@
 #pragma once
 // One symbol (SymbolIcon.h) drawn in a tint, `size` square.
 
+#include "visuals/SymbolIcon.h"
+
 #include <QColor>
 #include <QWidget>
 
 class SymbolView : public QWidget {
     Q_OBJECT
 public:
-    SymbolView(const QString& systemName, const QColor& tint, int size, QWidget* parent = nullptr);
+    SymbolView(Symbol symbol, const QColor& tint, int size, QWidget* parent = nullptr);
 
-    const QString& systemName() const { return m_systemName; }
+    Symbol symbol() const { return m_symbol; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString m_systemName;
+    Symbol m_symbol;
     QColor m_tint;
 };

@@ -13,7 +13,7 @@ namespace {
 QIcon terminalSymbol()
 {
     // Indigo reads on light and dark panels alike.
-    return symbolIcon(QStringLiteral("terminal.fill"), Palette::indigo());
+    return symbolIcon(Symbol::Terminal, Palette::indigo());
 }
 
 QFont numberFont(int size, const QString& number)

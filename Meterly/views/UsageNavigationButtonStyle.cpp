@@ -17,6 +17,8 @@ namespace {
 constexpr int kCircle = 23;
 constexpr int kSymbol = 9;
 constexpr char kPressProperty[] = "pressProgress";
+// The style draws the symbol itself, tinted for the pressed state.
+constexpr char kSymbolProperty[] = "navigationSymbol";
 
 // A critically damped spring with a 0.22 s response, run until it has all but settled.
 constexpr qreal kSpringResponse = 0.22;
@@ -89,8 +91,11 @@ void UsageNavigationButtonStyle::drawButton(const QStyleOptionButton& button, QP
         QRectF(centre.x() - kCircle / 2.0, centre.y() - kCircle / 2.0, kCircle, kCircle));
     const QRect symbol(qRound(centre.x() - kSymbol / 2.0), qRound(centre.y() - kSymbol / 2.0),
                        kSymbol, kSymbol);
-    symbolIcon(button.icon.name(), press >= 0.5 ? Palette::textPrimary() : Palette::periwinkle())
-        .paint(painter, symbol);
+    if (const QVariant drawn = widget ? widget->property(kSymbolProperty) : QVariant();
+        drawn.isValid())
+        symbolIcon(Symbol(drawn.toInt()),
+                   press >= 0.5 ? Palette::textPrimary() : Palette::periwinkle())
+            .paint(painter, symbol);
     if (showsKeyboardFocus(button)) {
         painter->setBrush(Qt::NoBrush);
         painter->setPen(QPen(withOpacity(Palette::periwinkle(), 0.6), 1));
@@ -105,12 +110,11 @@ QSize UsageNavigationButtonStyle::buttonSize(const QSize&) const
     return {kCircle, kCircle};
 }
 
-QPushButton* usageNavigationButton(const QString& symbolName, const QString& label, QWidget* parent)
+QPushButton* usageNavigationButton(Symbol symbol, const QString& label, QWidget* parent)
 {
     auto* button = new QPushButton(parent);
     button->setStyle(UsageNavigationButtonStyle::instance());
-    // The style draws the symbol itself, tinted for the pressed state; it finds it by name.
-    button->setIcon(symbolIcon(symbolName, Palette::periwinkle()));
+    button->setProperty(kSymbolProperty, int(symbol));
     button->setToolTip(label);
     button->setAccessibleName(label);
     button->setFlat(true);

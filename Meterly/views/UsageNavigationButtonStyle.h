@@ -1,11 +1,11 @@
 #pragma once
-// The week navigator's arrow buttons: the button's symbol (its icon's name, a SymbolIcon.h name)
-// centred in a 23 × 23 circle, periwinkle on a faint disc at rest, primary on indigo and scaled
-// to 0.94 while pressed; the buttons usageNavigationButton() makes move between the two on a
-// 0.22 s spring (at once when the desktop asks for reduced motion). A disabled button looks the
-// same and ignores clicks.
+// The week navigator's arrow buttons: the button's symbol centred in a 23 × 23 circle, periwinkle
+// on a faint disc at rest, primary on indigo and scaled to 0.94 while pressed; the buttons
+// usageNavigationButton() makes move between the two on a 0.22 s spring (at once when the desktop
+// asks for reduced motion). A disabled button looks the same and ignores clicks.
 
 #include "PushButtonStyle.h"
+#include "visuals/SymbolIcon.h"
 
 class QPushButton;
 
@@ -23,7 +23,6 @@ private:
     UsageNavigationButtonStyle();
 };
 
-// A button showing `symbolName` in UsageNavigationButtonStyle, named for tooltips and screen
+// A button showing `symbol` in UsageNavigationButtonStyle, named for tooltips and screen
 // readers by `label`.
-QPushButton* usageNavigationButton(const QString& symbolName, const QString& label,
-                                   QWidget* parent = nullptr);
+QPushButton* usageNavigationButton(Symbol symbol, const QString& label, QWidget* parent = nullptr);

@@ -41,6 +41,5 @@ void CodexAccountGlyph::paintEvent(QPaintEvent*)
     const qreal symbolSize = 0.42 * m_size;
     const QRectF symbolRect((m_size - symbolSize) / 2, (m_size - symbolSize) / 2, symbolSize,
                             symbolSize);
-    symbolIcon(QStringLiteral("terminal.fill"), Palette::textPrimary())
-        .paint(&painter, symbolRect.toRect());
+    symbolIcon(Symbol::Terminal, Palette::textPrimary()).paint(&painter, symbolRect.toRect());
 }

@@ -30,7 +30,7 @@ protected:
         painter.setBrush(withOpacity(Palette::indigo(), 0.16));
         painter.drawEllipse(rect());
         constexpr int symbolSize = 22;
-        symbolIcon(QStringLiteral("waveform.path.ecg"), Palette::periwinkle())
+        symbolIcon(Symbol::Waveform, Palette::periwinkle())
             .paint(&painter, QRect((width() - symbolSize) / 2, (height() - symbolSize) / 2,
                                    symbolSize, symbolSize));
     }
