@@ -1,10 +1,13 @@
 #include "Painting.h"
 
+#include <QCache>
+#include <QCoreApplication>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QtMath>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -38,36 +41,64 @@ void addCorner(QPainterPath& path, const std::function<QPointF(QPointF)>& place)
     }
 }
 
-// Three box blurs approximate a Gaussian of the same standard deviation.
+// Three box blurs approximate a Gaussian of the same standard deviation. Outside the image
+// counts as transparent. Columns are blurred a whole row at a time, one running sum per column,
+// so that memory is read in order; a table stands in for the division by the window.
 void boxBlurAlpha(QImage& image, int radius)
 {
     const int width = image.width();
     const int height = image.height();
-    QList<uchar> line(std::max(width, height));
-    const auto blurLine = [&](uchar* first, int count, qsizetype stride) {
-        for (int i = 0; i < count; ++i)
-            line[i] = first[i * stride];
-        const int window = 2 * radius + 1;
+    const int window = 2 * radius + 1;
+    QList<uchar> average(255 * window + 1);
+    for (int sum = 0; sum < average.size(); ++sum)
+        average[sum] = uchar(sum / window);
+
+    QList<uchar> line(width);
+    const auto blurRow = [&](uchar* row) {
+        std::copy_n(row, width, line.begin());
         int sum = 0;
-        for (int i = 0; i < std::min(radius, count); ++i)
+        for (int i = 0; i < std::min(radius, width); ++i)
             sum += line[i];
-        for (int i = 0; i < count; ++i) {
-            if (i + radius < count)
+        for (int i = 0; i < width; ++i) {
+            if (i + radius < width)
                 sum += line[i + radius];
             if (i - radius - 1 >= 0)
                 sum -= line[i - radius - 1];
-            first[i * stride] = uchar(sum / window);
+            row[i] = average[sum];
+        }
+    };
+    QImage source(image.size(), QImage::Format_Alpha8);
+    QList<int> sums(width);
+    const auto blurColumns = [&] {
+        source = image.copy();
+        std::fill(sums.begin(), sums.end(), 0);
+        const auto add = [&](int y, int sign) {
+            const uchar* row = source.constScanLine(y);
+            for (int x = 0; x < width; ++x)
+                sums[x] += sign * row[x];
+        };
+        for (int y = 0; y < std::min(radius, height); ++y)
+            add(y, 1);
+        for (int y = 0; y < height; ++y) {
+            if (y + radius < height)
+                add(y + radius, 1);
+            if (y - radius - 1 >= 0)
+                add(y - radius - 1, -1);
+            uchar* row = image.scanLine(y);
+            for (int x = 0; x < width; ++x)
+                row[x] = average[sums[x]];
         }
     };
     for (int pass = 0; pass < 3; ++pass) {
         for (int y = 0; y < height; ++y)
-            blurLine(image.scanLine(y), width, 1);
-        for (int x = 0; x < width; ++x)
-            blurLine(image.bits() + x, height, image.bytesPerLine());
+            blurRow(image.scanLine(y));
+        blurColumns();
     }
 }
 
-QString shadowKey(const QPainterPath& shape, const Shadow& shadow, qreal scale)
+// The shape's outline relative to its bounds, the blur and the device scale: everything the
+// blurred silhouette depends on.
+QString maskKey(const QPainterPath& shape, qreal blurRadius, qreal scale)
 {
     const QPointF origin = shape.boundingRect().topLeft();
     size_t hash = qHash(int(shape.fillRule()));
@@ -75,13 +106,7 @@ QString shadowKey(const QPainterPath& shape, const Shadow& shadow, qreal scale)
         const QPainterPath::Element element = shape.elementAt(i);
         hash = qHashMulti(hash, int(element.type), element.x - origin.x(), element.y - origin.y());
     }
-    return QStringLiteral("meterly-shadow/%1/%2/%3/%4/%5/%6")
-        .arg(hash, 0, 16)
-        .arg(shadow.color.rgba(), 0, 16)
-        .arg(shadow.blurRadius)
-        .arg(shadow.offset.x())
-        .arg(shadow.offset.y())
-        .arg(scale);
+    return QStringLiteral("%1/%2/%3").arg(hash, 0, 16).arg(blurRadius).arg(scale);
 }
 
 int shadowReach(qreal blurRadius)
@@ -89,23 +114,47 @@ int shadowReach(qreal blurRadius)
     return qCeil(blurRadius * 1.5) + 1;
 }
 
-QPixmap renderShadow(const QPainterPath& shape, const Shadow& shadow, qreal scale)
+// Blurred silhouettes, whatever their colour: the cards of one size, or the tracks of one
+// length, share one blur. Bounded by bytes (a silhouette larger than the bound is not kept) and
+// released with the application.
+constexpr qsizetype kSharedMaskBytes = 8 * 1024 * 1024;
+
+QImage blurredMask(const QPainterPath& shape, qreal blurRadius, qreal scale)
 {
+    static QCache<QString, QImage> masks(kSharedMaskBytes);
+    static const bool releasedWithTheApplication = [] {
+        qAddPostRoutine([] { masks.clear(); });
+        return true;
+    }();
+    Q_UNUSED(releasedWithTheApplication);
+
+    const QString key = maskKey(shape, blurRadius, scale);
+    if (const QImage* found = masks.object(key))
+        return *found;
     const QRectF bounds = shape.boundingRect();
-    const int reach = shadowReach(shadow.blurRadius);
+    const int reach = shadowReach(blurRadius);
     const QSizeF logical = bounds.size() + QSizeF(2 * reach, 2 * reach);
     QImage mask(qCeil(logical.width() * scale), qCeil(logical.height() * scale),
                 QImage::Format_Alpha8);
     mask.fill(0);
-    const QPointF shapeOrigin(reach - bounds.x(), reach - bounds.y());
     {
         QPainter painter(&mask);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(scale, scale);
-        painter.translate(shapeOrigin);
+        painter.translate(reach - bounds.x(), reach - bounds.y());
         painter.fillPath(shape, Qt::black);
     }
-    boxBlurAlpha(mask, std::max(1, qRound(shadow.blurRadius * scale / 2)));
+    boxBlurAlpha(mask, std::max(1, qRound(blurRadius * scale / 2)));
+    masks.insert(key, new QImage(mask), mask.sizeInBytes());
+    return mask;
+}
+
+QPixmap renderShadow(const QPainterPath& shape, const Shadow& shadow, qreal scale)
+{
+    const QImage mask = blurredMask(shape, shadow.blurRadius, scale);
+    const QRectF bounds = shape.boundingRect();
+    const int reach = shadowReach(shadow.blurRadius);
+    const QPointF shapeOrigin(reach - bounds.x(), reach - bounds.y());
 
     QImage image(mask.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -194,7 +243,10 @@ void ShadowPainter::draw(QPainter& painter, const QPainterPath& shape, const Sha
     if (shape.isEmpty() || shadow.color.alpha() == 0)
         return;
     const qreal scale = deviceScale(painter);
-    QString key = shadowKey(shape, shadow, scale);
+    QString key = maskKey(shape, shadow.blurRadius, scale) + QStringLiteral("/%1/%2/%3")
+                                                                 .arg(shadow.color.rgba(), 0, 16)
+                                                                 .arg(shadow.offset.x())
+                                                                 .arg(shadow.offset.y());
     if (key != m_key) {
         m_pixmap = renderShadow(shape, shadow, scale);
         m_key = std::move(key);
