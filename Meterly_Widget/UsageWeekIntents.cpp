@@ -17,6 +17,11 @@ void UsageWeekStepIntent::perform() const
     const qint64 offset =
         dashboard ? clampWeekOffset(*dashboard, stored + m_step, *currentCalendar(), m_clock.now())
                   : 0;
-    SharedSnapshotStore::saveWeekOffset(offset);
+    // The intent runs in a process of its own with no window to tell; the widget keeps the week
+    // it shows.
+    if (const auto saved = SharedSnapshotStore::saveWeekOffset(offset); !saved) {
+        qWarning("%s", qUtf8Printable(saved.error()));
+        return;
+    }
     TimelineReloadSignal::send(TimelineReloadSignal::kMeterlyWidgetKind);
 }

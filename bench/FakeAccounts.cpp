@@ -49,7 +49,7 @@ QJsonObject signedInScenario(int index, std::chrono::milliseconds delay)
 
 } // namespace
 
-void storeFakeAccounts(const QString& home, int count, std::chrono::milliseconds delay)
+bool storeFakeAccounts(const QString& home, int count, std::chrono::milliseconds delay)
 {
     QList<CodexAccountProfile> profiles;
     for (int i = 0; i < count; ++i) {
@@ -60,6 +60,5 @@ void storeFakeAccounts(const QString& home, int count, std::chrono::milliseconds
             {QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')),
              QStringLiteral("Account %1").arg(i), folder});
     }
-    AppSettings::saveProfiles(profiles);
-    AppSettings::saveExecutablePath(fakeCodexPath());
+    return AppSettings::saveProfiles(profiles) && AppSettings::saveExecutablePath(fakeCodexPath());
 }

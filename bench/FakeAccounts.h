@@ -6,5 +6,7 @@
 #include <chrono>
 
 // Stores `count` signed-in accounts, each with its own folder under `home`, whose fake app
-// servers answer `delay` after each read starts, and the fake as the Codex executable.
-void storeFakeAccounts(const QString& home, int count, std::chrono::milliseconds delay);
+// servers answer `delay` after each read starts, and the fake as the Codex executable; false when
+// the settings could not be written.
+[[nodiscard]] bool storeFakeAccounts(const QString& home, int count,
+                                     std::chrono::milliseconds delay);

@@ -134,7 +134,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     TempConfigHome home;
-    storeFakeAccounts(home.home(), kAccounts, 0ms);
+    if (!storeFakeAccounts(home.home(), kAccounts, 0ms)) {
+        std::fputs("meterly-bench-footprint: cannot store the accounts\n", stderr);
+        return 1;
+    }
     measureResidentMemory();
     measureIdle();
     return 0;

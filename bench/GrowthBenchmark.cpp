@@ -56,7 +56,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     TempConfigHome home;
-    storeFakeAccounts(home.home(), kAccounts, 0ms);
+    if (!storeFakeAccounts(home.home(), kAccounts, 0ms)) {
+        std::fputs("meterly-bench-growth: cannot store the accounts\n", stderr);
+        return 1;
+    }
     AppModel model;
 
     qint64 settledKiB = 0;

@@ -64,9 +64,13 @@ void BM_Refresh(benchmark::State& state)
 {
     const int accounts = int(state.range(0));
     TempConfigHome home;
-    storeFakeAccounts(home.home(), accounts, kDelay);
-    if (state.range(1) == Minimal)
-        AppSettings::saveExecutablePath(QStringLiteral(METERLY_BENCH_APP_SERVER));
+    const bool stored = storeFakeAccounts(home.home(), accounts, kDelay) &&
+                        (state.range(1) != Minimal ||
+                         AppSettings::saveExecutablePath(QStringLiteral(METERLY_BENCH_APP_SERVER)));
+    if (!stored) {
+        state.SkipWithError("the accounts could not be stored");
+        return;
+    }
     AppModel model;
     std::chrono::nanoseconds ownCpu{};
     std::chrono::nanoseconds serverCpu{};

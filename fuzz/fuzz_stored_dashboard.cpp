@@ -9,7 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    decodeLimitSnapshot(bytes);
+    // Any answer will do: the legacy reader only has to survive the bytes.
+    (void)decodeLimitSnapshot(bytes);
     const auto dashboard = decodeDashboard(bytes);
     if (!dashboard)
         return 0;

@@ -1,6 +1,7 @@
 #pragma once
 // A value or the error that prevented it; the small part of std::expected we need.
 
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -13,7 +14,7 @@ template <class E> Unexpected<E> unexpected(E error)
     return Unexpected<E>{std::move(error)};
 }
 
-template <class T, class E> class Expected {
+template <class T, class E> class [[nodiscard]] Expected {
 public:
     Expected(T value)
         : m_state(std::in_place_index<0>, std::move(value))
@@ -37,4 +38,22 @@ public:
 
 private:
     std::variant<T, E> m_state;
+};
+
+// Success with nothing to return, or the error that prevented it.
+template <class E> class [[nodiscard]] Expected<void, E> {
+public:
+    Expected() = default;
+    Expected(Unexpected<E> failure)
+        : m_error(std::move(failure.error))
+    {
+    }
+
+    bool hasValue() const { return !m_error.has_value(); }
+    explicit operator bool() const { return hasValue(); }
+
+    const E& error() const { return *m_error; }
+
+private:
+    std::optional<E> m_error;
 };

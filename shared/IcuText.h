@@ -1,5 +1,5 @@
 #pragma once
-// Conversions between ICU and Qt strings.
+// ICU strings as Qt strings.
 
 #include <QString>
 
@@ -8,10 +8,4 @@
 inline QString fromIcu(const icu::UnicodeString& text)
 {
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
-}
-
-inline icu::UnicodeString toIcu(const QString& text)
-{
-    return icu::UnicodeString(reinterpret_cast<const char16_t*>(text.utf16()),
-                              int32_t(text.size()));
 }

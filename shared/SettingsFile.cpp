@@ -124,7 +124,7 @@ Expected<QByteArray, QString> readWhole(const QString& path)
 // QSettings writes the edited content, but it can report success for a file that a full disk
 // or a file-size limit cut short; so its output is read back, checked against what was meant,
 // and written once more by a writer that sees every error before it replaces the real file.
-Expected<std::monostate, QString> replaceWithEdited(const QString& path, const SettingsEdit& edit)
+Expected<void, QString> replaceWithEdited(const QString& path, const SettingsEdit& edit)
 {
     ScratchFiles scratch;
     const auto current = readWhole(path);
@@ -161,7 +161,7 @@ Expected<std::monostate, QString> replaceWithEdited(const QString& path, const S
         0)
         return unexpected(QString::fromLocal8Bit(std::strerror(errno)));
     scratch.forget(*finalName);
-    return std::monostate{};
+    return {};
 }
 
 } // namespace
@@ -178,9 +178,8 @@ std::unique_ptr<QSettings> openSettingsFile(const QString& baseName)
     return settings;
 }
 
-Expected<std::monostate, QString> saveSettingsFile(const QString& baseName,
-                                                   const SettingsEdit& edit,
-                                                   std::chrono::milliseconds lockWait)
+Expected<void, QString> saveSettingsFile(const QString& baseName, const SettingsEdit& edit,
+                                         std::chrono::milliseconds lockWait)
 {
     const QString path = settingsPath(baseName);
     const auto failed = [&](const QString& reason) {
@@ -199,5 +198,5 @@ Expected<std::monostate, QString> saveSettingsFile(const QString& baseName,
     const auto replaced = replaceWithEdited(path, edit);
     if (!replaced)
         return failed(replaced.error());
-    return std::monostate{};
+    return {};
 }

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <variant>
 
 QString meterlyConfigFolder();
 
@@ -26,6 +25,5 @@ using SettingsEdit = std::function<void(QSettings&)>;
 // Applies `edit` to the current content of <config>/Meterly/<baseName>.ini and replaces the file
 // whole: afterwards it holds either the old content or the new, never a cut or empty file. The
 // error says, for the user, why the old content stayed.
-Expected<std::monostate, QString>
-saveSettingsFile(const QString& baseName, const SettingsEdit& edit,
-                 std::chrono::milliseconds lockWait = kSettingsLockWait);
+Expected<void, QString> saveSettingsFile(const QString& baseName, const SettingsEdit& edit,
+                                         std::chrono::milliseconds lockWait = kSettingsLockWait);

@@ -29,14 +29,14 @@ std::unique_ptr<QSettings> openContainer()
 
 // Stores one value; when the container refuses the write, the program's own file takes it.
 // The error is the container's when neither took the value.
-Expected<std::monostate, QString> storeValue(const QString& key, const QVariant& value)
+Expected<void, QString> storeValue(const QString& key, const QVariant& value)
 {
     const auto edit = [&](QSettings& settings) { settings.setValue(key, value); };
     const auto shared = saveSettingsFile(SharedSnapshotStore::groupIdentifier(), edit);
     if (shared)
         return shared;
     if (saveSettingsFile(ownSettingsName(), edit))
-        return std::monostate{};
+        return {};
     return shared;
 }
 
@@ -67,8 +67,7 @@ std::optional<CodexDashboardSnapshot> SharedSnapshotStore::loadDashboard()
     return CodexDashboardSnapshot{limits->fetchedAt, {account}};
 }
 
-Expected<std::monostate, QString>
-SharedSnapshotStore::saveDashboard(const CodexDashboardSnapshot& dashboard)
+Expected<void, QString> SharedSnapshotStore::saveDashboard(const CodexDashboardSnapshot& dashboard)
 {
     const auto bytes = encodeDashboard(dashboard);
     if (!bytes)
@@ -86,7 +85,7 @@ qint64 SharedSnapshotStore::loadWeekOffset()
     return ok ? std::min<qint64>(stored, 0) : 0;
 }
 
-Expected<std::monostate, QString> SharedSnapshotStore::saveWeekOffset(qint64 offset)
+Expected<void, QString> SharedSnapshotStore::saveWeekOffset(qint64 offset)
 {
     return storeValue(kWeekOffsetKey, std::min<qint64>(offset, 0));
 }

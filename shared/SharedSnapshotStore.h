@@ -20,7 +20,7 @@ public:
     static QString groupIdentifier();
 
     static std::optional<CodexDashboardSnapshot> loadDashboard();
-    static Expected<std::monostate, QString> saveDashboard(const CodexDashboardSnapshot& dashboard);
+    static Expected<void, QString> saveDashboard(const CodexDashboardSnapshot& dashboard);
     static qint64 loadWeekOffset();
-    static Expected<std::monostate, QString> saveWeekOffset(qint64 offset);
+    static Expected<void, QString> saveWeekOffset(qint64 offset);
 };

@@ -42,7 +42,6 @@ void TrayItem::buildIcon()
                     Q_EMIT clicked();
             });
     m_icon->show();
-    Q_EMIT trayIconShown();
 }
 
 void TrayItem::setLabel(const QString& label)

@@ -45,8 +45,6 @@ Q_SIGNALS:
     void openRequested();
     void syncRequested();
     void quitRequested();
-    // The icon is in a tray now.
-    void trayIconShown();
 
 private:
     void buildIcon();

@@ -90,7 +90,7 @@ void AppModel::setUsageWeekOffset(qint64 offset)
 }
 
 template <class T>
-bool AppModel::keptUnlessSaved(const Expected<std::monostate, QString>& saved, T& member,
+bool AppModel::keptUnlessSaved(const Expected<void, QString>& saved, T& member,
                                void (AppModel::*changedSignal)())
 {
     if (saved)
@@ -183,7 +183,9 @@ void AppModel::moveUsageWeek(qint64 step)
     if (moved == m_usageWeekOffset)
         return;
     setUsageWeekOffset(moved);
-    SharedSnapshotStore::saveWeekOffset(moved);
+    // A failed write leaves only the widget on the old week; the next refresh's write of the
+    // dashboard to the same store reports a store that cannot be written.
+    (void)SharedSnapshotStore::saveWeekOffset(moved);
     TimelineReloadSignal::send(TimelineReloadSignal::kMeterlyWidgetKind);
 }
 
@@ -248,7 +250,8 @@ void AppModel::finishRefresh(const QList<CodexAccountProfile>& profiles,
     const qint64 offset = clampedWeekOffset(dashboard, m_usageWeekOffset);
     if (offset != m_usageWeekOffset) {
         setUsageWeekOffset(offset);
-        SharedSnapshotStore::saveWeekOffset(offset);
+        // The dashboard just went to the same store; the widget clamps a stale week itself.
+        (void)SharedSnapshotStore::saveWeekOffset(offset);
     }
     if (!hasAnyLimits(dashboard))
         setErrorMessage(kNothingRefreshedMessage);
@@ -278,7 +281,7 @@ void AppModel::noteRefreshedDashboard(const CodexDashboardSnapshot& dashboard)
     m_alertMemory = std::move(plan.memory);
     // Kept on a best-effort basis: a failed write costs a forecast point or a repeated alert
     // after a restart, and is not worth an error.
-    AppSettings::saveReadingsAndAlertMemory(m_paceReadings, m_alertMemory);
+    (void)AppSettings::saveReadingsAndAlertMemory(m_paceReadings, m_alertMemory);
     if (!plan.alerts.isEmpty())
         Q_EMIT alertsDue(plan.alerts);
 }
@@ -325,13 +328,14 @@ void AppModel::removeProfile(const QString& id)
 
     CodexDashboardSnapshot dashboard{m_clock.now(), m_dashboard->accounts};
     dashboard.accounts.removeIf([&](const CodexAccountSnapshot& a) { return a.id == id; });
-    // A failed write only leaves the widget one refresh behind.
-    SharedSnapshotStore::saveDashboard(dashboard);
+    // A failed write only leaves the widget one refresh behind, and the readings of a removed
+    // account are only dropped at the next save: the profile itself was saved.
+    (void)SharedSnapshotStore::saveDashboard(dashboard);
     m_paceReadings.forgetGone(dashboard, m_clock.now());
-    AppSettings::savePaceReadings(m_paceReadings);
+    (void)AppSettings::savePaceReadings(m_paceReadings);
     setDashboard(dashboard);
     setUsageWeekOffset(clampedWeekOffset(dashboard, m_usageWeekOffset));
-    SharedSnapshotStore::saveWeekOffset(m_usageWeekOffset);
+    (void)SharedSnapshotStore::saveWeekOffset(m_usageWeekOffset);
     TimelineReloadSignal::send(TimelineReloadSignal::kMeterlyWidgetKind);
 }
 

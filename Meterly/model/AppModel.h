@@ -130,7 +130,7 @@ private:
     bool assignProfiles(QList<CodexAccountProfile> profiles);
     bool assignCodexPath(QString path);
     template <class T>
-    bool keptUnlessSaved(const Expected<std::monostate, QString>& saved, T& member,
+    bool keptUnlessSaved(const Expected<void, QString>& saved, T& member,
                          void (AppModel::*changedSignal)());
 
     qint64 clampedWeekOffset(const CodexDashboardSnapshot& dashboard, qint64 offset) const;

@@ -18,7 +18,7 @@ QVariant storedValue(const QString& key)
     return settings ? settings->value(key) : QVariant();
 }
 
-Expected<std::monostate, QString> storeValue(const QString& key, const QVariant& value)
+Expected<void, QString> storeValue(const QString& key, const QVariant& value)
 {
     return saveSettingsFile(AppSettings::kFileBaseName,
                             [&](QSettings& settings) { settings.setValue(key, value); });
@@ -82,8 +82,7 @@ bool AppSettings::storedProfilesUnreadable()
     return text && !decodeProfiles(*text);
 }
 
-Expected<std::monostate, QString>
-AppSettings::saveProfiles(const QList<CodexAccountProfile>& profiles)
+Expected<void, QString> AppSettings::saveProfiles(const QList<CodexAccountProfile>& profiles)
 {
     return storeValue(kProfilesKey, encodeProfiles(profiles));
 }
@@ -96,7 +95,7 @@ std::optional<QString> AppSettings::loadExecutablePath()
     return stored.toString();
 }
 
-Expected<std::monostate, QString> AppSettings::saveExecutablePath(const QString& path)
+Expected<void, QString> AppSettings::saveExecutablePath(const QString& path)
 {
     return storeValue(kExecutablePathKey, path);
 }
@@ -108,7 +107,7 @@ qint64 AppSettings::loadRefreshIntervalMinutes()
     return ok && stored != 0 ? stored : kDefaultRefreshIntervalMinutes;
 }
 
-Expected<std::monostate, QString> AppSettings::saveRefreshIntervalMinutes(qint64 minutes)
+Expected<void, QString> AppSettings::saveRefreshIntervalMinutes(qint64 minutes)
 {
     return storeValue(kRefreshIntervalKey, minutes);
 }
@@ -118,7 +117,7 @@ bool AppSettings::loadShowsRemainingInTrayIcon()
     return storedValue(kTrayGaugeKey).toBool();
 }
 
-Expected<std::monostate, QString> AppSettings::saveShowsRemainingInTrayIcon(bool shows)
+Expected<void, QString> AppSettings::saveShowsRemainingInTrayIcon(bool shows)
 {
     return storeValue(kTrayGaugeKey, shows);
 }
@@ -150,7 +149,7 @@ AlertSettings AppSettings::loadAlertSettings()
             storedPercent(kAlertCriticalKey, AlertSettings::kDefaultCriticalPercent)};
 }
 
-Expected<std::monostate, QString> AppSettings::saveAlertSettings(const AlertSettings& alerts)
+Expected<void, QString> AppSettings::saveAlertSettings(const AlertSettings& alerts)
 {
     return saveSettingsFile(kFileBaseName, [&](QSettings& settings) {
         settings.setValue(kAlertLowRemainingKey, alerts.lowRemaining);
@@ -174,8 +173,8 @@ AlertMemory AppSettings::loadAlertMemory()
     return memory;
 }
 
-Expected<std::monostate, QString>
-AppSettings::saveReadingsAndAlertMemory(const PaceReadings& readings, const AlertMemory& memory)
+Expected<void, QString> AppSettings::saveReadingsAndAlertMemory(const PaceReadings& readings,
+                                                                const AlertMemory& memory)
 {
     QJsonObject object;
     for (auto it = memory.cbegin(); it != memory.cend(); ++it)
@@ -191,7 +190,7 @@ PaceReadings AppSettings::loadPaceReadings()
     return PaceReadings::decode(storedValue(kPaceReadingsKey).toByteArray());
 }
 
-Expected<std::monostate, QString> AppSettings::savePaceReadings(const PaceReadings& readings)
+Expected<void, QString> AppSettings::savePaceReadings(const PaceReadings& readings)
 {
     return storeValue(kPaceReadingsKey, readings.encode());
 }

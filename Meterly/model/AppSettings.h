@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <optional>
-#include <variant>
 
 class AppSettings {
 public:
@@ -45,32 +44,31 @@ public:
     static QList<CodexAccountProfile> loadProfiles();
     // Profiles are stored but are not a JSON list of profiles.
     static bool storedProfilesUnreadable();
-    static Expected<std::monostate, QString>
-    saveProfiles(const QList<CodexAccountProfile>& profiles);
+    static Expected<void, QString> saveProfiles(const QList<CodexAccountProfile>& profiles);
 
     // Absent when nothing is stored; an empty stored text stays empty.
     static std::optional<QString> loadExecutablePath();
-    static Expected<std::monostate, QString> saveExecutablePath(const QString& path);
+    static Expected<void, QString> saveExecutablePath(const QString& path);
 
     // The stored interval as stored, except that a missing, unreadable or zero value gives the
     // default; negative values are kept and clamped only where the loop waits.
     static qint64 loadRefreshIntervalMinutes();
-    static Expected<std::monostate, QString> saveRefreshIntervalMinutes(qint64 minutes);
+    static Expected<void, QString> saveRefreshIntervalMinutes(qint64 minutes);
 
     static bool loadShowsRemainingInTrayIcon();
-    static Expected<std::monostate, QString> saveShowsRemainingInTrayIcon(bool shows);
+    static Expected<void, QString> saveShowsRemainingInTrayIcon(bool shows);
 
     // Missing or unreadable values read as their defaults; thresholds are clamped to 1..99.
     static AlertSettings loadAlertSettings();
-    static Expected<std::monostate, QString> saveAlertSettings(const AlertSettings& settings);
+    static Expected<void, QString> saveAlertSettings(const AlertSettings& settings);
 
     static AlertMemory loadAlertMemory();
     // Both in one write: a refresh records readings and plans alerts together.
-    static Expected<std::monostate, QString>
-    saveReadingsAndAlertMemory(const PaceReadings& readings, const AlertMemory& memory);
+    static Expected<void, QString> saveReadingsAndAlertMemory(const PaceReadings& readings,
+                                                              const AlertMemory& memory);
 
     static PaceReadings loadPaceReadings();
-    static Expected<std::monostate, QString> savePaceReadings(const PaceReadings& readings);
+    static Expected<void, QString> savePaceReadings(const PaceReadings& readings);
 
     // How long the monitoring loop waits for an interval: at least one minute, and no longer
     // than a boot-time timer can hold.

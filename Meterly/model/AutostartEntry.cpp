@@ -134,7 +134,7 @@ bool AutostartEntry::isEnabled() const
     return enabled && startsAnExistingProgram(exec);
 }
 
-Expected<std::monostate, QString> AutostartEntry::install() const
+Expected<void, QString> AutostartEntry::install() const
 {
     const QString path = entryPath();
     QDir().mkpath(QFileInfo(path).path());
@@ -142,13 +142,13 @@ Expected<std::monostate, QString> AutostartEntry::install() const
     if (!file.open(QIODevice::WriteOnly) || file.write(entryText(m_executablePath)) < 0 ||
         !file.commit())
         return unexpected(file.errorString());
-    return std::monostate{};
+    return {};
 }
 
-Expected<std::monostate, QString> AutostartEntry::remove() const
+Expected<void, QString> AutostartEntry::remove() const
 {
     QFile file(entryPath());
     if (file.exists() && !file.remove())
         return unexpected(file.errorString());
-    return std::monostate{};
+    return {};
 }

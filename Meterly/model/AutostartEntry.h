@@ -6,8 +6,6 @@
 
 #include <QString>
 
-#include <variant>
-
 class AutostartEntry {
 public:
     // `executablePath` is the absolute path the entry starts.
@@ -19,9 +17,9 @@ public:
     // starts is still there.
     bool isEnabled() const;
     // Writes the entry whole under a temporary name and renames it into place.
-    Expected<std::monostate, QString> install() const;
+    Expected<void, QString> install() const;
     // Removes the entry; succeeds when there is none.
-    Expected<std::monostate, QString> remove() const;
+    Expected<void, QString> remove() const;
 
 private:
     QString m_executablePath;

@@ -54,7 +54,18 @@ QJsonObject withMember(QJsonObject object, const char* key, const QJsonValue& va
 
 class ClientAccountRead : public FakeServerFixture {};
 class ClientUsageRead : public FakeServerFixture {};
-class ClientSession : public FakeServerFixture {};
+class ClientSession : public FakeServerFixture {
+protected:
+    // A whole read after the one a test ended: what the ended read still had coming would have
+    // come by the time this one has its reply.
+    void readAnotherAccount()
+    {
+        setScenario(replies({{"account/read", R"({"result":{"account":{}}})"},
+                             {"account/rateLimits/read", kLimitsReply}}));
+        const auto read = readAccount();
+        EXPECT_TRUE(read) << describe(read.error()).toStdString();
+    }
+};
 
 TEST_F(ClientAccountRead, ReadsAccountAndLimitsPastNotificationsAndLinesForNobody)
 {
@@ -302,15 +313,14 @@ TEST_F(ClientSession, CancelEndsTheReadAndTerminatesTheChild)
     ReadOutcome<CodexAccountSnapshot> outcome;
     ReadHandle handle =
         m_client.fetchAccount(defaultProfile(), 10s, &context, outcome.completion());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return !runs().isEmpty() && runs()[0].received.size() == 4; }, 5000));
+    ASSERT_TRUE(waitUntil([this] { return !runs().isEmpty() && runs()[0].received.size() == 4; }));
     handle.cancel();
     handle.cancel();
     const auto read = outcome.wait();
     ASSERT_FALSE(read);
     EXPECT_TRUE(std::holds_alternative<ReadCancelled>(read.error()));
     EXPECT_TRUE(allRunsEnded());
-    QTest::qWait(100);
+    readAnotherAccount();
     EXPECT_EQ(outcome.calls(), 1);
 }
 
@@ -319,10 +329,10 @@ TEST_F(ClientSession, ADestroyedContextGetsNoCallAndItsChildIsTerminated)
     auto context = std::make_unique<QObject>();
     ReadOutcome<CodexUsageSnapshot> outcome;
     m_client.fetchUsage(defaultProfile(), 10s, context.get(), outcome.completion());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !runs().isEmpty(); }, 5000));
+    ASSERT_TRUE(waitUntil([this] { return !runs().isEmpty(); }));
     context.reset();
     EXPECT_TRUE(allRunsEnded());
-    QTest::qWait(100);
+    readAnotherAccount();
     EXPECT_EQ(outcome.calls(), 0);
 }
 

@@ -62,13 +62,11 @@ FakeServerFixture::readUsage(const CodexAccountProfile& profile, std::chrono::mi
 
 bool FakeServerFixture::allRunsEnded() const
 {
-    return QTest::qWaitFor(
-        [this] {
-            const QList<FakeRun> recorded = runs();
-            return std::all_of(recorded.cbegin(), recorded.cend(),
-                               [](const FakeRun& run) { return run.hasEnded(); });
-        },
-        5000);
+    return waitUntil([this] {
+        const QList<FakeRun> recorded = runs();
+        return std::all_of(recorded.cbegin(), recorded.cend(),
+                           [](const FakeRun& run) { return run.hasEnded(); });
+    });
 }
 
 CodexAccountProfile FakeServerFixture::defaultProfile()

@@ -5,13 +5,13 @@
 #include "ClientTestSupport.h"
 #include "FakeScenario.h"
 #include "TempConfigHome.h"
+#include "TestWaiting.h"
 #include "client/CodexAppServerClient.h"
 
 #include <QEventLoop>
 #include <QJsonObject>
 #include <QObject>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ public:
         if (m_calls == 0) {
             QEventLoop loop;
             m_loop = &loop;
-            QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+            QTimer::singleShot(guardTime(), &loop, &QEventLoop::quit);
             loop.exec();
             m_loop = nullptr;
         }

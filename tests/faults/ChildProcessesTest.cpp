@@ -49,7 +49,7 @@ TEST_F(FaultsChildProcesses, FiftyRefreshesOfServersThatIgnoreSigtermLeaveNothin
     }
     EXPECT_EQ(readFakeRecord(m_recordPath).size(), 102);
     EXPECT_TRUE(allFakesEnded()) << runningFakes() << " app servers still running";
-    waitUntil([&] { return openDescriptors() <= descriptors; }, std::chrono::seconds(5));
+    EXPECT_TRUE(waitUntil([&] { return openDescriptors() <= descriptors; }));
     EXPECT_EQ(openDescriptors(), descriptors);
 }
 
@@ -57,8 +57,8 @@ TEST_F(FaultsChildProcesses, QuittingMeterlyEndsTheServersItStarted)
 {
     QJsonObject neverAnswers = stubbornServer();
     neverAnswers.insert("replies", QJsonObject{{"initialize", QJsonObject()}});
-    AppSettings::saveExecutablePath(fakeCodexPath());
-    AppSettings::saveProfiles({account(QStringLiteral("stubborn"), neverAnswers)});
+    ASSERT_TRUE(AppSettings::saveExecutablePath(fakeCodexPath()));
+    ASSERT_TRUE(AppSettings::saveProfiles({account(QStringLiteral("stubborn"), neverAnswers)}));
 
     QProcess meterly;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

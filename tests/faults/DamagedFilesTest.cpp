@@ -78,11 +78,11 @@ TEST_F(FaultsDamagedFiles, ModelStartsOnDefaultsAndTheNextChangeWritesGoodFiles)
         SCOPED_TRACE(damage.name);
         QFile::remove(settingsPath);
         QFile::remove(storePath);
-        AppSettings::saveExecutablePath(fakeCodexPath());
-        AppSettings::saveProfiles(profiles);
-        AppSettings::saveRefreshIntervalMinutes(15);
+        ASSERT_TRUE(AppSettings::saveExecutablePath(fakeCodexPath()));
+        ASSERT_TRUE(AppSettings::saveProfiles(profiles));
+        ASSERT_TRUE(AppSettings::saveRefreshIntervalMinutes(15));
         ASSERT_TRUE(SharedSnapshotStore::saveDashboard(earlier));
-        SharedSnapshotStore::saveWeekOffset(-1);
+        ASSERT_TRUE(SharedSnapshotStore::saveWeekOffset(-1));
         damage.apply(settingsPath);
         damage.apply(storePath);
 

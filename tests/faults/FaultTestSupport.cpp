@@ -35,8 +35,8 @@ CodexAccountProfile FaultTest::account(const QString& name, const QJsonObject& s
 
 std::unique_ptr<AppModel> FaultTest::startModel(const QList<CodexAccountProfile>& profiles) const
 {
-    AppSettings::saveExecutablePath(fakeCodexPath());
-    AppSettings::saveProfiles(profiles);
+    EXPECT_TRUE(AppSettings::saveExecutablePath(fakeCodexPath()));
+    EXPECT_TRUE(AppSettings::saveProfiles(profiles));
     // Long enough for every server that answers, even one that sends 10 MB; far shorter than the
     // real time-outs, which would make the test wait for them.
     const auto timeout = scaledTime(std::chrono::seconds(4));
@@ -67,11 +67,11 @@ QJsonObject signedInReplies(const QString& email, qint64 usedPercent)
     };
 }
 
-bool refreshAndWait(AppModel& model, std::chrono::seconds guard)
+bool refreshAndWait(AppModel& model)
 {
     QSignalSpy finished(&model, &AppModel::refreshFinished);
     model.refresh();
-    return waitUntil([&] { return !finished.isEmpty(); }, guard);
+    return waitUntil([&] { return !finished.isEmpty(); });
 }
 
 void PrintTo(const CodexAccountProfile& profile, std::ostream* out)

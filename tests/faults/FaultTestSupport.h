@@ -37,7 +37,7 @@ protected:
 QJsonObject signedInReplies(const QString& email, qint64 usedPercent);
 
 // Runs one refresh to its end; false when it did not end within the guard time.
-bool refreshAndWait(AppModel& model, std::chrono::seconds guard = std::chrono::seconds(60));
+bool refreshAndWait(AppModel& model);
 
 // Records and texts in failure messages, as their stored JSON and as text.
 void PrintTo(const CodexAccountProfile& profile, std::ostream* out);

@@ -21,7 +21,8 @@ int main(int argc, char** argv)
     }
     for (int i = 1; i <= count; ++i) {
         if (what == QLatin1String("offset")) {
-            SharedSnapshotStore::saveWeekOffset(-i);
+            if (!SharedSnapshotStore::saveWeekOffset(-i))
+                return 1;
             continue;
         }
         const CodexAccountSnapshot account{QStringLiteral("default"),

@@ -73,7 +73,9 @@ TEST_F(ModelStart, StoredProfilesAreUsedUnlessMissingBrokenOrEmpty)
         {QStringLiteral("default"), QStringLiteral("Personal"), std::nullopt},
         {QStringLiteral("0F0E2D5C-6E56-4C0A-9D5B-3A6A4D0C2B11"), QStringLiteral("Work"),
          QStringLiteral("~/.codex-work")}};
-    const std::optional<QString> told = AppModel::kUnreadableProfilesMessage;
+    const std::optional<QString> told = QStringLiteral(
+        "The saved account list could not be read, so only the default account is shown. It "
+        "stays in the settings file until the accounts are changed.");
     const struct {
         QByteArray bytes;
         QList<CodexAccountProfile> expected;

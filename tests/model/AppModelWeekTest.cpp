@@ -22,14 +22,14 @@ protected:
     // Two accounts: usage three weeks back and one week back.
     void storeTwoAccounts(qint64 weekOffset)
     {
-        AppSettings::saveProfiles(
+        ASSERT_TRUE(AppSettings::saveProfiles(
             {{CodexAccountProfile::kDefaultId, QStringLiteral("Default"), std::nullopt},
              {kOldId, QStringLiteral("Old"), QStringLiteral("/old")},
-             {kNewId, QStringLiteral("New"), QStringLiteral("/new")}});
+             {kNewId, QStringLiteral("New"), QStringLiteral("/new")}}));
         m_stored = {kTestNow - 3600,
                     {accountWithData(kOldId, 10, 3), accountWithData(kNewId, 20, 1)}};
         ASSERT_TRUE(SharedSnapshotStore::saveDashboard(m_stored));
-        SharedSnapshotStore::saveWeekOffset(weekOffset);
+        ASSERT_TRUE(SharedSnapshotStore::saveWeekOffset(weekOffset));
     }
 
     TempConfigHome m_home;
@@ -41,7 +41,7 @@ protected:
 TEST_F(ModelWeek, StartClampsTheStoredOffsetToTheOldestWeekWithData)
 {
     ASSERT_TRUE(SharedSnapshotStore::saveDashboard({kTestNow, {accountWithData(kOldId, 0, 2)}}));
-    SharedSnapshotStore::saveWeekOffset(-7);
+    ASSERT_TRUE(SharedSnapshotStore::saveWeekOffset(-7));
 
     AppModel model(m_clock, m_timers.factory());
 
@@ -50,7 +50,7 @@ TEST_F(ModelWeek, StartClampsTheStoredOffsetToTheOldestWeekWithData)
 
 TEST_F(ModelWeek, StartWithoutDashboardIgnoresTheStoredOffset)
 {
-    SharedSnapshotStore::saveWeekOffset(-1);
+    ASSERT_TRUE(SharedSnapshotStore::saveWeekOffset(-1));
     AppModel model(m_clock, m_timers.factory());
     EXPECT_EQ(model.usageWeekOffset(), 0);
 }
@@ -95,7 +95,7 @@ TEST_F(ModelWeek, SyncTakesTheWidgetsOffsetClampedAndWithoutDashboardResetsToZer
 {
     storeTwoAccounts(0);
     AppModel model(m_clock, m_timers.factory());
-    SharedSnapshotStore::saveWeekOffset(-9);
+    ASSERT_TRUE(SharedSnapshotStore::saveWeekOffset(-9));
     model.syncUsageWeekOffset();
     EXPECT_EQ(model.usageWeekOffset(), -3);
     // Nothing is written back.

@@ -111,8 +111,9 @@ TEST_F(ModelLoginItem, AFailedRegistrationIsReportedAndTheSwitchShowsTheRealStat
     model.setLaunchAtLogin(true);
 
     ASSERT_TRUE(model.errorMessage());
-    EXPECT_TRUE(model.errorMessage()->startsWith(AppModel::kLaunchAtLoginFailedPrefix));
-    EXPECT_GT(model.errorMessage()->size(), AppModel::kLaunchAtLoginFailedPrefix.size());
+    const QString prefix = "Could not update Launch at Login: ";
+    EXPECT_TRUE(model.errorMessage()->startsWith(prefix)) << model.errorMessage()->toStdString();
+    EXPECT_GT(model.errorMessage()->size(), prefix.size());
     EXPECT_FALSE(model.launchAtLoginEnabled());
 }
 

@@ -25,7 +25,7 @@ TEST(ModelHeadlessApp, StoresARefreshedDashboardAndQuitsOnSigterm)
     const QString record = home.home() + "/record.jsonl";
     writeScenarioForHome(folder,
                          {{"replies", signedInReplies("a@example.com", 42)}, {"record", record}});
-    AppSettings::saveExecutablePath(fakeCodexPath());
+    ASSERT_TRUE(AppSettings::saveExecutablePath(fakeCodexPath()));
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");

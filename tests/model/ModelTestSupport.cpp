@@ -120,7 +120,7 @@ QJsonObject signedInReplies(const QString& email, qint64 usedPercent, qint64 tok
     };
 }
 
-bool waitForCount(const QSignalSpy& spy, qsizetype count, std::chrono::milliseconds guard)
+bool waitForCount(const QSignalSpy& spy, qsizetype count)
 {
-    return waitUntil([&] { return spy.count() >= count; }, guard);
+    return waitUntil([&] { return spy.count() >= count; });
 }

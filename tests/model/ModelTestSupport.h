@@ -30,22 +30,12 @@ inline constexpr double kTestNow = 732024000.0;
 
 class ManualWaitTimer final : public WaitTimer {
 public:
-    void start(std::chrono::milliseconds interval) override
-    {
-        m_intervals.append(interval);
-        m_armed = true;
-    }
-    bool isArmed() const { return m_armed; }
+    void start(std::chrono::milliseconds interval) override { m_intervals.append(interval); }
     const QList<std::chrono::milliseconds>& intervals() const { return m_intervals; }
-    void fire()
-    {
-        m_armed = false;
-        Q_EMIT timeout();
-    }
+    void fire() { Q_EMIT timeout(); }
 
 private:
     QList<std::chrono::milliseconds> m_intervals;
-    bool m_armed = false;
 };
 
 // Hands out ManualWaitTimers and keeps track of the newest one.
@@ -111,5 +101,4 @@ CodexAccountSnapshot accountWithData(const QString& id, qint64 usedPercent, int 
 QJsonObject signedInReplies(const QString& email, qint64 usedPercent, qint64 tokens = 1234);
 
 // Spins the event loop until the spy has recorded `count` signals; false after the guard time.
-bool waitForCount(const QSignalSpy& spy, qsizetype count,
-                  std::chrono::milliseconds guard = std::chrono::seconds(20));
+bool waitForCount(const QSignalSpy& spy, qsizetype count);

@@ -28,10 +28,11 @@ protected:
         const QString folder = QDir::homePath() + "/account";
         QDir().mkpath(folder);
         writeScenarioForHome(folder, {{"replies", replies}});
-        AppSettings::saveExecutablePath(fakeCodexPath());
-        AppSettings::saveProfiles({{kId, "Account", folder}});
-        if (storedInterval)
-            AppSettings::saveRefreshIntervalMinutes(*storedInterval);
+        EXPECT_TRUE(AppSettings::saveExecutablePath(fakeCodexPath()));
+        EXPECT_TRUE(AppSettings::saveProfiles({{kId, "Account", folder}}));
+        if (storedInterval) {
+            EXPECT_TRUE(AppSettings::saveRefreshIntervalMinutes(*storedInterval));
+        }
         return std::make_unique<AppModel>(m_clock, m_timers.factory());
     }
 };

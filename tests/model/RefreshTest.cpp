@@ -38,8 +38,8 @@ protected:
     std::unique_ptr<AppModel> startModel(const QList<CodexAccountProfile>& profiles,
                                          ReadTimeouts timeouts = {})
     {
-        AppSettings::saveExecutablePath(fakeCodexPath());
-        AppSettings::saveProfiles(profiles);
+        EXPECT_TRUE(AppSettings::saveExecutablePath(fakeCodexPath()));
+        EXPECT_TRUE(AppSettings::saveProfiles(profiles));
         return std::make_unique<AppModel>(m_clock, m_timers.factory(), timeouts);
     }
 
@@ -111,7 +111,7 @@ TEST_F(ModelRefresh, TheOnlyAccountFailingWithoutEarlierDataShowsOnlyItsError)
             kTestNow, {{kIdA, "A", std::nullopt, std::nullopt, std::nullopt, expected}}};
         EXPECT_EQ(model->dashboard(), dashboard);
         EXPECT_EQ(SharedSnapshotStore::loadDashboard(), dashboard);
-        EXPECT_EQ(model->errorMessage(), AppModel::kNothingRefreshedMessage);
+        EXPECT_EQ(model->errorMessage(), "No configured Codex account could be refreshed.");
     }
 }
 
@@ -245,7 +245,7 @@ TEST_F(ModelRefresh, AnAddedFolderIsReadAtOnceAndCannotBeAddedTwice)
     for (const QString& again : {folder, parent + "/x/../.codex-work", parent + "//.codex-work"}) {
         SCOPED_TRACE(again.toStdString());
         model->addAccountFolder(again);
-        EXPECT_EQ(model->errorMessage(), AppModel::kAlreadyConfiguredMessage);
+        EXPECT_EQ(model->errorMessage(), "That account folder is already configured.");
         EXPECT_EQ(model->profiles().size(), 2);
         EXPECT_FALSE(model->isRefreshing());
     }
@@ -257,7 +257,7 @@ TEST_F(ModelRefresh, AFolderWrittenWithATildeIsAlreadyConfigured)
 
     model->addAccountFolder(QDir::homePath() + "/.codex-work");
 
-    EXPECT_EQ(model->errorMessage(), AppModel::kAlreadyConfiguredMessage);
+    EXPECT_EQ(model->errorMessage(), "That account folder is already configured.");
     EXPECT_EQ(model->profiles().size(), 1);
     EXPECT_FALSE(model->isRefreshing());
 }

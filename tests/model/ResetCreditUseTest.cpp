@@ -33,8 +33,8 @@ protected:
         else
             account.limits->resetCreditCount = 2;
         EXPECT_TRUE(SharedSnapshotStore::saveDashboard({kTestNow - 60, {account}}));
-        AppSettings::saveExecutablePath(fakeCodexPath());
-        AppSettings::saveProfiles({{kId, "Work", m_folder}});
+        EXPECT_TRUE(AppSettings::saveExecutablePath(fakeCodexPath()));
+        EXPECT_TRUE(AppSettings::saveProfiles({{kId, "Work", m_folder}}));
         return std::make_unique<AppModel>(m_clock, m_timers.factory());
     }
 

@@ -93,12 +93,12 @@ TEST_F(SharedSnapshotStoreTest, WeekOffsetIsNeverPositive)
 {
     writeRaw(SharedSnapshotStore::kWeekOffsetKey, 3);
     EXPECT_EQ(SharedSnapshotStore::loadWeekOffset(), 0);
-    SharedSnapshotStore::saveWeekOffset(2);
+    ASSERT_TRUE(SharedSnapshotStore::saveWeekOffset(2));
     EXPECT_EQ(QSettings(containerPath(), QSettings::IniFormat)
                   .value(SharedSnapshotStore::kWeekOffsetKey)
                   .toLongLong(),
               0);
-    SharedSnapshotStore::saveWeekOffset(-4);
+    ASSERT_TRUE(SharedSnapshotStore::saveWeekOffset(-4));
     EXPECT_EQ(SharedSnapshotStore::loadWeekOffset(), -4);
     writeRaw(SharedSnapshotStore::kWeekOffsetKey, QStringLiteral("soon"));
     EXPECT_EQ(SharedSnapshotStore::loadWeekOffset(), 0);
@@ -111,7 +111,7 @@ TEST_F(SharedSnapshotStoreTest, RefusedContainerFallsBackToTheProgramsOwnFile)
     ASSERT_TRUE(QDir().mkpath(containerPath()));
 
     ASSERT_TRUE(SharedSnapshotStore::saveDashboard(sampleDashboard()).hasValue());
-    SharedSnapshotStore::saveWeekOffset(-2);
+    ASSERT_TRUE(SharedSnapshotStore::saveWeekOffset(-2));
     EXPECT_EQ(SharedSnapshotStore::loadDashboard(), sampleDashboard());
     EXPECT_EQ(SharedSnapshotStore::loadWeekOffset(), -2);
     EXPECT_TRUE(QFileInfo::exists(m_home.settingsPath(QCoreApplication::applicationName())));

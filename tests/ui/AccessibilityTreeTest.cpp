@@ -51,9 +51,10 @@ protected:
                      {QStringLiteral(ATSPI_TREE_SCRIPT),
                       QString::number(QCoreApplication::applicationPid()),
                       QString::number(windows)});
-        // The bridge answers the reader from this thread's event loop.
+        // The bridge answers the reader from this thread's event loop. Walking the whole tree over
+        // the accessibility bus takes far longer than anything else a test waits for.
         const bool ended = waitUntil([&] { return reader.state() == QProcess::NotRunning; },
-                                     std::chrono::seconds(90));
+                                     scaledTime(std::chrono::seconds(90)));
         if (!ended) {
             reader.kill();
             reader.waitForFinished();

@@ -3,6 +3,7 @@
 
 #include "views/AccountMenuCard.h"
 
+#include "TestChildren.h"
 #include "UiTestSupport.h"
 #include "views/MenuLimitMetric.h"
 #include "visuals/LimitTone.h"
@@ -235,15 +236,19 @@ TEST_F(UiAccountCard, UsesAResetCreditOnlyAfterConfirmation)
     EXPECT_EQ(textOf(m_card.get(), "resetCreditQuestion"),
               "Use one reset credit for Work? Its eligible limit windows reset now. This cannot "
               "be undone.");
-    EXPECT_TRUE(m_card->findChild<QWidget*>("resetCreditQuestion")->isVisible());
-    m_card->findChild<QPushButton*>("cancelResetCreditButton")->click();
+    auto* question = child<QWidget>(m_card.get(), "resetCreditQuestion");
+    auto* cancel = child<QPushButton>(m_card.get(), "cancelResetCreditButton");
+    ASSERT_TRUE(question && cancel);
+    EXPECT_TRUE(question->isVisible());
+    cancel->click();
     EXPECT_EQ(used, 0);
     EXPECT_TRUE(use->isVisible());
 
     use->click();
     m_card->resize(358, m_card->sizeHint().height());
     EXPECT_TRUE(looksDrawn(renderToPng(m_card.get(), "card-reset-credit-question")));
-    auto* confirm = m_card->findChild<QPushButton*>("confirmResetCreditButton");
+    auto* confirm = child<QPushButton>(m_card.get(), "confirmResetCreditButton");
+    ASSERT_TRUE(confirm);
     EXPECT_EQ(confirm->text(), "Use Reset Credit");
     confirm->click();
     EXPECT_EQ(used, 1);
@@ -254,10 +259,14 @@ TEST_F(UiAccountCard, UsesAResetCreditOnlyAfterConfirmation)
     EXPECT_EQ(textOf(m_card.get(), "resetCreditMessage"),
               "Codex did not respond within 10 seconds.");
     EXPECT_EQ(textColorOf(m_card.get(), "resetCreditMessage"), Palette::amber());
-    EXPECT_TRUE(m_card->findChild<QPushButton*>("useResetCreditButton")->isEnabled());
+    use = child<QPushButton>(m_card.get(), "useResetCreditButton");
+    ASSERT_TRUE(use);
+    EXPECT_TRUE(use->isEnabled());
     extras.resetCreditUse = {true, std::nullopt, false};
     m_card = std::make_unique<AccountMenuCard>(account, m_clock, nullptr, extras);
-    EXPECT_FALSE(m_card->findChild<QPushButton*>("useResetCreditButton")->isEnabled());
+    use = child<QPushButton>(m_card.get(), "useResetCreditButton");
+    ASSERT_TRUE(use);
+    EXPECT_FALSE(use->isEnabled());
 }
 
 TEST_F(UiAccountCard, ExplainsMissingLimitsAndWarnsAboutAFailedRefresh)
@@ -276,8 +285,9 @@ TEST_F(UiAccountCard, ExplainsMissingLimitsAndWarnsAboutAFailedRefresh)
     stale.errorMessage = "The Codex app server timed out.";
     AccountMenuCard& kept = showCard(stale);
     EXPECT_EQ(kept.findChildren<MenuLimitMetric*>().size(), 1);
-    EXPECT_EQ(shownToolTip(kept.findChild<QWidget*>("accountWarning")),
-              "The Codex app server timed out.");
+    auto* keptWarning = child<QWidget>(&kept, "accountWarning");
+    ASSERT_TRUE(keptWarning);
+    EXPECT_EQ(shownToolTip(keptWarning), "The Codex app server timed out.");
 }
 
 TEST_F(UiAccountCard, ShowsTextFromOutsideLiterally)
@@ -300,7 +310,9 @@ TEST_F(UiAccountCard, ShowsTextFromOutsideLiterally)
     EXPECT_EQ(email->textFormat(), Qt::PlainText);
     // Sized for one line of its own font, not for a heading it never shows.
     EXPECT_LE(email->sizeHint().height(), QFontMetrics(email->font()).height() + 2);
-    EXPECT_EQ(shownToolTip(card.findChild<QWidget*>("accountWarning")), html + "\nsecond line");
+    auto* warning = child<QWidget>(&card, "accountWarning");
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(shownToolTip(warning), html + "\nsecond line");
 }
 
 } // namespace

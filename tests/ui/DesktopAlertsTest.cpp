@@ -9,6 +9,9 @@
 #include "app/DesktopNotifier.h"
 #include "model/AppSettings.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDir>
 #include <QSignalSpy>
 
@@ -16,6 +19,37 @@ namespace {
 
 constexpr double kHour = 3600;
 const QString kId = QStringLiteral("work");
+
+// Waits until what this process sent the notification server before has been answered: the bus
+// keeps one connection's calls and their replies in order, so once a later call is answered here,
+// every earlier reply has been handled.
+bool answeredSoFar()
+{
+    QDBusPendingCallWatcher marker(QDBusConnection::sessionBus().asyncCall(
+        QDBusMessage::createMethodCall("org.freedesktop.Notifications",
+                                       "/org/freedesktop/Notifications",
+                                       "org.freedesktop.Notifications", "GetCapabilities")));
+    QSignalSpy finished(&marker, &QDBusPendingCallWatcher::finished);
+    return waitUntil([&] { return !finished.isEmpty(); });
+}
+
+// The actions this process's session connection hears clicked, heard in the order the notifier
+// hears them.
+class ActionListener : public QObject {
+    Q_OBJECT
+public:
+    ActionListener()
+    {
+        QDBusConnection::sessionBus().connect("org.freedesktop.Notifications",
+                                              "/org/freedesktop/Notifications",
+                                              "org.freedesktop.Notifications", "ActionInvoked",
+                                              this, SLOT(onActionInvoked(uint, QString)));
+    }
+    QList<uint> heard;
+
+public Q_SLOTS:
+    void onActionInvoked(uint id, const QString&) { heard.append(id); }
+};
 
 // ICU writes a narrow no-break space before AM and PM.
 QString plain(QString text)
@@ -34,7 +68,7 @@ protected:
     void SetUp() override
     {
         // A test process running beside this one may hold the name for a moment.
-        if (!waitUntil([this] { return m_standIn.serve(); }, std::chrono::seconds(10)))
+        if (!waitUntil([this] { return m_standIn.serve(); }))
             GTEST_SKIP() << "No session bus to serve notifications on";
         m_folder = QDir::homePath() + "/Work";
         QDir().mkpath(m_folder);
@@ -60,13 +94,13 @@ protected:
                          &DesktopNotifier::show);
     }
 
-    // Refreshes and gives the server time to receive what was sent.
+    // Refreshes and collects what reached the server.
     QList<ReceivedNotification> refreshAndCollect()
     {
         const qsizetype before = m_standIn.received().size();
         m_model->refresh();
         EXPECT_TRUE(waitForRefresh());
-        waitUntil([] { return false; }, std::chrono::milliseconds(300));
+        EXPECT_TRUE(answeredSoFar());
         return m_standIn.received().mid(before);
     }
 
@@ -89,7 +123,7 @@ TEST_F(DesktopAlerts, EachKindIsShownOnceAlsoAfterARestart)
     earlier.limits->windows[1].usedPercent = 50;
     readings.record({kNow - 1800, {earlier}}, kNow - 1800);
     readings.record({kNow - 900, {work}}, kNow - 900);
-    AppSettings::savePaceReadings(readings);
+    ASSERT_TRUE(AppSettings::savePaceReadings(readings));
     start();
 
     const QList<ReceivedNotification> shown = refreshAndCollect();
@@ -156,9 +190,12 @@ TEST_F(DesktopAlerts, ClickingAnAlertOrItsActionAsksForThePanel)
     ASSERT_TRUE(waitUntil([&] { return open.count() == 1; }));
     m_standIn.invokeAction(id, "open");
     ASSERT_TRUE(waitUntil([&] { return open.count() == 2; }));
-    // Another program's notification is not ours to answer.
+    // Another program's notification is not ours to answer: once a later click has come, still
+    // two.
+    ActionListener listener;
     m_standIn.invokeAction(id + 100, "default");
-    waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    m_standIn.invokeAction(id + 200, "marker");
+    ASSERT_TRUE(waitUntil([&] { return listener.heard.contains(id + 200); }));
     EXPECT_EQ(open.count(), 2);
 }
 
@@ -180,9 +217,11 @@ TEST_F(DesktopAlertsWithoutServer, NothingIsShownNothingWaitsAndOneLineIsLogged)
         alert.replaceKey = QString::number(i);
         notifier.show({alert});
     }
-    waitUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_TRUE(answeredSoFar());
     qInstallMessageHandler(previous);
     EXPECT_LE(g_messages.size(), 1) << g_messages.join('\n').toStdString();
 }
 
 } // namespace
+
+#include "DesktopAlertsTest.moc"

@@ -2,6 +2,7 @@
 // order Tab takes, the ring that shows it, and the keys that press, page and close.
 
 #include "SampleDashboard.h"
+#include "TestChildren.h"
 #include "UiTestSupport.h"
 #include "app/MeterlyApp.h"
 #include "views/FolderChooser.h"
@@ -78,7 +79,9 @@ TEST_F(Keyboard, TabWalksThePanelInReadingOrderWithAVisibleRing)
     settle();
 
     // The rows inside the list were built after the footer; Tab still reads top to bottom.
-    panel.findChild<QWidget*>("quitButton")->setFocus(Qt::TabFocusReason);
+    auto* quitButton = child<QWidget>(&panel, "quitButton");
+    ASSERT_TRUE(quitButton);
+    quitButton->setFocus(Qt::TabFocusReason);
     const QStringList forward = {"accountCardList", "useResetCreditButton", "previousWeekButton",
                                  "syncButton",      "accountsButton",       "quitButton"};
     EXPECT_EQ(walk(panel, 7), forward + QStringList{"accountCardList"});
@@ -89,7 +92,8 @@ TEST_F(Keyboard, TabWalksThePanelInReadingOrderWithAVisibleRing)
     // Each control looks different while it has the focus.
     for (const char* name :
          {"accountCardList", "previousWeekButton", "syncButton", "accountsButton", "quitButton"}) {
-        auto* control = panel.findChild<QWidget*>(name);
+        auto* control = child<QWidget>(&panel, name);
+        ASSERT_TRUE(control);
         control->setFocus(Qt::TabFocusReason);
         const QImage withFocus = panel.grab().toImage();
         control->clearFocus();
@@ -107,17 +111,21 @@ TEST_F(Keyboard, EnterAndSpacePressAndLeftAndRightPageTheWeek)
     QSignalSpy accounts(&panel, &MenuPanelView::accountsRequested);
     QSignalSpy quit(&panel, &MenuPanelView::quitRequested);
 
-    panel.findChild<QWidget*>("accountsButton")->setFocus(Qt::TabFocusReason);
+    auto* accountsButton = child<QWidget>(&panel, "accountsButton");
+    auto* quitButton = child<QWidget>(&panel, "quitButton");
+    auto* previous = child<QAbstractButton>(&panel, "previousWeekButton");
+    auto* next = child<QAbstractButton>(&panel, "nextWeekButton");
+    ASSERT_TRUE(accountsButton && quitButton && previous && next);
+
+    accountsButton->setFocus(Qt::TabFocusReason);
     QTest::keyClick(focused(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return accounts.count() == 1; }));
     QTest::keyClick(focused(), Qt::Key_Space);
     EXPECT_EQ(accounts.count(), 2);
-    panel.findChild<QWidget*>("quitButton")->setFocus(Qt::TabFocusReason);
+    quitButton->setFocus(Qt::TabFocusReason);
     QTest::keyClick(focused(), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_TRUE(waitUntil([&] { return quit.count() == 1; }));
 
-    auto* previous = panel.findChild<QAbstractButton*>("previousWeekButton");
-    auto* next = panel.findChild<QAbstractButton*>("nextWeekButton");
     previous->setFocus(Qt::TabFocusReason);
     QTest::keyClick(focused(), Qt::Key_Left);
     EXPECT_EQ(m_model->usageWeekOffset(), -1);
@@ -156,14 +164,17 @@ TEST_F(KeyboardSettings, TabReadsTheFormAndAFolderIsAddedAndRemovedWithKeysAlone
         "trayGaugeSwitch",         "alertLowRemainingSwitch", "alertRunsOutSwitch",
         "alertCreditExpirySwitch", "alertWindowResetSwitch",  "alertWarningPercent",
         "alertCriticalPercent",    "refreshNowButton"};
-    view.findChild<QWidget*>("refreshNowButton")->setFocus(Qt::TabFocusReason);
+    auto* refreshNow = child<QWidget>(&view, "refreshNowButton");
+    auto* addFolder = child<QWidget>(&view, "addAccountFolderButton");
+    ASSERT_TRUE(refreshNow && addFolder);
+    refreshNow->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(walk(view, twoAccounts.size()), twoAccounts);
 
     // Add a folder: the chooser answers as a user would, the rest is keys.
     const QString folder = m_home.home() + "/.codex-side";
     QDir().mkpath(folder);
     FolderChooser::setNextAnswer(folder);
-    view.findChild<QWidget*>("addAccountFolderButton")->setFocus(Qt::TabFocusReason);
+    addFolder->setFocus(Qt::TabFocusReason);
     QTest::keyClick(focused(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return m_model->profiles().size() == 3; }));
     settle();

@@ -4,6 +4,7 @@
 #include "views/MenuPanelView.h"
 
 #include "SampleDashboard.h"
+#include "TestChildren.h"
 #include "UiTestSupport.h"
 #include "model/AppSettings.h"
 #include "shared/SharedSnapshotStore.h"
@@ -30,11 +31,6 @@ protected:
         return *m_panel;
     }
 
-    QAbstractButton* syncButton() const
-    {
-        return m_panel->findChild<QAbstractButton*>("syncButton");
-    }
-
     std::unique_ptr<MenuPanelView> m_panel;
 };
 
@@ -47,13 +43,17 @@ TEST_F(UiMenuPanel, FirstLaunchShowsTheEmptyStateWithoutCountOrBanner)
 {
     MenuPanelView& panel = showPanel();
 
+    auto* emptyView = child<QWidget>(&panel, "emptyLimitView");
+    auto* cardList = child<QWidget>(&panel, "accountCardList");
+    auto* sync = child<QAbstractButton>(&panel, "syncButton");
+    ASSERT_TRUE(emptyView && cardList && sync);
     EXPECT_EQ(textOf(&panel, "emptyLimitMessage"), "No account data yet");
-    EXPECT_EQ(panel.findChild<QWidget*>("emptyLimitView")->height(), MenuPanelView::kEmptyHeight);
+    EXPECT_EQ(emptyView->height(), MenuPanelView::kEmptyHeight);
     EXPECT_FALSE(panel.findChild<QWidget*>("connectedCount"));
     EXPECT_FALSE(panel.findChild<QWidget*>("warningBanner"));
-    EXPECT_FALSE(panel.findChild<QWidget*>("accountCardList")->isVisible());
-    EXPECT_EQ(syncButton()->text(), "Sync all");
-    EXPECT_TRUE(syncButton()->isEnabled());
+    EXPECT_FALSE(cardList->isVisible());
+    EXPECT_EQ(sync->text(), "Sync all");
+    EXPECT_TRUE(sync->isEnabled());
     EXPECT_EQ(panel.width(), MenuPanelView::kWidth);
     EXPECT_TRUE(looksDrawn(renderToPng(&panel, "panel-empty")));
 }
@@ -78,7 +78,9 @@ TEST_F(UiMenuPanel, AModelErrorFillsTheEmptyStateWithoutDashboardAndTheBannerWit
         EXPECT_FALSE(panel.findChild<QWidget*>("emptyLimitView"));
         EXPECT_EQ(panel.findChildren<AccountMenuCard*>().size(), 1);
         EXPECT_EQ(textOf(&panel, "symbolLabelText"), notFound);
-        EXPECT_TRUE(panel.findChild<QWidget*>("warningBanner")->isVisible());
+        auto* banner = child<QWidget>(&panel, "warningBanner");
+        ASSERT_TRUE(banner);
+        EXPECT_TRUE(banner->isVisible());
     }
 }
 
@@ -118,16 +120,17 @@ TEST_F(UiMenuPanel, SyncAllShowsTheSpinnerAndASyncingButtonUntilTheRefreshEnds)
     MenuPanelView& panel = showPanel();
     startSlowRefresh(800);
 
-    auto* spinner = panel.findChild<QWidget*>("syncSpinner");
-    ASSERT_TRUE(spinner);
+    auto* spinner = child<QWidget>(&panel, "syncSpinner");
+    auto* sync = child<QAbstractButton>(&panel, "syncButton");
+    ASSERT_TRUE(spinner && sync);
     EXPECT_EQ(spinner->accessibleName(), "Refreshing Codex accounts");
-    EXPECT_EQ(syncButton()->text(), "Syncing\u2026");
-    EXPECT_FALSE(syncButton()->isEnabled());
+    EXPECT_EQ(sync->text(), "Syncing\u2026");
+    EXPECT_FALSE(sync->isEnabled());
 
     ASSERT_TRUE(waitForRefresh());
     EXPECT_FALSE(panel.findChild<QWidget*>("syncSpinner"));
-    EXPECT_EQ(syncButton()->text(), "Sync all");
-    EXPECT_TRUE(syncButton()->isEnabled());
+    EXPECT_EQ(sync->text(), "Sync all");
+    EXPECT_TRUE(sync->isEnabled());
     EXPECT_EQ(textOf(&panel, "connectedCount"), "1 CONNECTED");
     EXPECT_EQ(textOf(&panel, "updatedAgo"), "now");
     EXPECT_EQ(panel.findChildren<AccountMenuCard*>().size(), 1);
@@ -139,15 +142,19 @@ TEST_F(UiMenuPanel, SyncAllStartsARefreshAndTheTextButtonsAnnounceTheirActions)
     MenuPanelView& panel = showPanel();
     QSignalSpy accounts(&panel, &MenuPanelView::accountsRequested);
     QSignalSpy quit(&panel, &MenuPanelView::quitRequested);
+    auto* sync = child<QAbstractButton>(&panel, "syncButton");
+    auto* accountsButton = child<QAbstractButton>(&panel, "accountsButton");
+    auto* quitButton = child<QAbstractButton>(&panel, "quitButton");
+    ASSERT_TRUE(sync && accountsButton && quitButton);
 
     startSlowRefresh(0);
     ASSERT_TRUE(waitForRefresh());
-    syncButton()->click();
+    sync->click();
     EXPECT_TRUE(m_model->isRefreshing());
     ASSERT_TRUE(waitForRefresh());
 
-    panel.findChild<QAbstractButton*>("accountsButton")->click();
-    panel.findChild<QAbstractButton*>("quitButton")->click();
+    accountsButton->click();
+    quitButton->click();
     EXPECT_EQ(accounts.size(), 1);
     EXPECT_EQ(quit.size(), 1);
 }
@@ -195,7 +202,7 @@ TEST_F(UiMenuPanel, ShowingThePanelTakesOverTheWeekTheWidgetStored)
     ASSERT_EQ(m_model->usageWeekOffset(), 0);
 
     // The widget's intents write the offset while the panel is closed.
-    SharedSnapshotStore::saveWeekOffset(-2);
+    ASSERT_TRUE(SharedSnapshotStore::saveWeekOffset(-2));
     MenuPanelView& panel = showPanel();
 
     EXPECT_EQ(m_model->usageWeekOffset(), -2);
@@ -210,7 +217,8 @@ TEST_F(UiMenuPanel, BuildsOnlyTheCardsNearTheVisiblePartOfALongList)
             accountWithWindows(QString("Account %1").arg(i), {limitWindow("5-hour", i % 100)}));
     seedDashboard(dashboardOf(accounts));
     MenuPanelView& panel = showPanel();
-    auto* list = panel.findChild<AccountCardList*>();
+    auto* list = child<AccountCardList>(&panel);
+    ASSERT_TRUE(list);
 
     EXPECT_EQ(list->height(), AccountCardList::kMaximumHeight);
     EXPECT_LT(panel.findChildren<AccountMenuCard*>().size(), 20);

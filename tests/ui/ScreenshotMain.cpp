@@ -59,12 +59,12 @@ int main(int argc, char** argv)
     QDir().mkpath(folder);
 
     const double now = Clock::system().now();
-    if (!SharedSnapshotStore::saveDashboard(sampleDashboard(now))) {
-        std::fputs("meterly-screenshots: cannot store the sample dashboard\n", stderr);
+    if (!SharedSnapshotStore::saveDashboard(sampleDashboard(now)) ||
+        !AppSettings::saveProfiles(sampleProfiles()) ||
+        !AppSettings::saveExecutablePath(QStringLiteral("/usr/local/bin/codex"))) {
+        std::fputs("meterly-screenshots: cannot store the sample settings\n", stderr);
         return 1;
     }
-    AppSettings::saveProfiles(sampleProfiles());
-    AppSettings::saveExecutablePath(QStringLiteral("/usr/local/bin/codex"));
 
     AppModel model;
     MenuPanelView panel(model);

@@ -3,6 +3,7 @@
 
 #include "views/SettingsView.h"
 
+#include "TestChildren.h"
 #include "UiTestSupport.h"
 #include "model/AppSettings.h"
 #include "views/FolderChooser.h"
@@ -52,7 +53,7 @@ protected:
             count += candidate->isVisible();
         return count;
     }
-    QPushButton* button(const char* name) const { return m_view->findChild<QPushButton*>(name); }
+    QPushButton* button(const char* name) const { return child<QPushButton>(m_view.get(), name); }
 
     std::unique_ptr<SettingsView> m_view;
 };
@@ -65,17 +66,22 @@ TEST_F(UiSettings, TheDefaultProfileShowsTheCliFolderAndCannotBeRemoved)
 
     QWidget* builtIn = row("default");
     ASSERT_TRUE(builtIn);
-    EXPECT_EQ(builtIn->findChild<QLineEdit*>("accountNameField")->text(), "Personal");
+    auto* builtInName = child<QLineEdit>(builtIn, "accountNameField");
+    ASSERT_TRUE(builtInName);
+    EXPECT_EQ(builtInName->text(), "Personal");
     EXPECT_EQ(textOf(builtIn, "defaultFolderLabel"), "~/.codex (CLI default)");
     EXPECT_FALSE(builtIn->findChild<QLineEdit*>("codexHomeField"));
     EXPECT_FALSE(builtIn->findChild<QToolButton*>("removeAccountButton"));
 
     QWidget* added = row(kWork.id);
     ASSERT_TRUE(added);
-    EXPECT_EQ(added->findChild<QLineEdit*>("accountNameField")->width(), 120);
-    EXPECT_EQ(added->findChild<QLineEdit*>("codexHomeField")->text(), "~/.codex-work");
+    auto* addedName = child<QLineEdit>(added, "accountNameField");
+    auto* addedFolder = child<QLineEdit>(added, "codexHomeField");
+    auto* remove = child<QToolButton>(added, "removeAccountButton");
+    ASSERT_TRUE(addedName && addedFolder && remove);
+    EXPECT_EQ(addedName->width(), 120);
+    EXPECT_EQ(addedFolder->text(), "~/.codex-work");
     EXPECT_FALSE(added->findChild<QWidget*>("defaultFolderLabel"));
-    auto* remove = added->findChild<QToolButton*>("removeAccountButton");
     EXPECT_EQ(remove->toolTip(), "Remove account from this dashboard");
 
     remove->click();
@@ -88,8 +94,9 @@ TEST_F(UiSettings, EditsGoToTheModelAndAClearedFolderIsStoredAsEmptyText)
 {
     seedProfiles({{"default", "Default", std::nullopt}, kWork});
     showSettings();
-    auto* name = row(kWork.id)->findChild<QLineEdit*>("accountNameField");
-    auto* folder = row(kWork.id)->findChild<QLineEdit*>("codexHomeField");
+    auto* name = child<QLineEdit>(row(kWork.id), "accountNameField");
+    auto* folder = child<QLineEdit>(row(kWork.id), "codexHomeField");
+    ASSERT_TRUE(name && folder);
 
     name->setFocus();
     QTest::keyClick(name, Qt::Key_End);
@@ -103,7 +110,7 @@ TEST_F(UiSettings, EditsGoToTheModelAndAClearedFolderIsStoredAsEmptyText)
     EXPECT_EQ(*stored.codexHome, "");
     EXPECT_EQ(m_model->profiles().value(1), stored);
     // The fields being typed in stay the same fields.
-    EXPECT_EQ(row(kWork.id)->findChild<QLineEdit*>("accountNameField"), name);
+    EXPECT_EQ(child<QLineEdit>(row(kWork.id), "accountNameField"), name);
 }
 
 TEST_F(UiSettings, ChoosingAFolderAddsOneProfileAndCancellingAddsNone)
@@ -112,19 +119,22 @@ TEST_F(UiSettings, ChoosingAFolderAddsOneProfileAndCancellingAddsNone)
     SettingsView& view = showSettings();
     const QString folder = m_home.home() + "/.codex-work";
     QDir().mkpath(folder);
+    QPushButton* add = button("addAccountFolderButton");
+    ASSERT_TRUE(add);
 
     FolderChooser::setNextAnswer(std::nullopt);
-    button("addAccountFolderButton")->click();
+    add->click();
     EXPECT_EQ(m_model->profiles().size(), 1);
 
     FolderChooser::setNextAnswer(folder);
-    button("addAccountFolderButton")->click();
+    add->click();
     settle();
     ASSERT_EQ(m_model->profiles().size(), 2);
     EXPECT_EQ(m_model->profiles().at(1).name, "Codex-work");
     EXPECT_EQ(visibleRows(), 2);
-    EXPECT_EQ(row(m_model->profiles().at(1).id)->findChild<QLineEdit*>("codexHomeField")->text(),
-              folder);
+    auto* addedFolder = child<QLineEdit>(row(m_model->profiles().at(1).id), "codexHomeField");
+    ASSERT_TRUE(addedFolder);
+    EXPECT_EQ(addedFolder->text(), folder);
     // The refresh the new folder starts finds no Codex; the form says so at its foot.
     EXPECT_EQ(textOf(&view, "symbolLabelText"), "Codex CLI not found. Set its path in Settings.");
 }
@@ -144,21 +154,23 @@ TEST_F(UiSettings, TheFolderChooserShowsHiddenDirectoriesOnly)
 TEST_F(UiSettings, WidgetDataShowsItsAgeAndRefreshNowWaitsForTheRefresh)
 {
     SettingsView& view = showSettings();
+    auto* spinner = child<QWidget>(&view, "refreshSpinner");
+    QPushButton* refreshNow = button("refreshNowButton");
+    ASSERT_TRUE(spinner && refreshNow);
     EXPECT_EQ(textOf(&view, "widgetDataStatus"), "Not fetched");
-    EXPECT_FALSE(view.findChild<QWidget*>("refreshSpinner")->isVisible());
+    EXPECT_FALSE(spinner->isVisible());
 
     startSlowRefresh(800);
-    EXPECT_FALSE(button("refreshNowButton")->isEnabled());
-    auto* spinner = view.findChild<QWidget*>("refreshSpinner");
+    EXPECT_FALSE(refreshNow->isEnabled());
     EXPECT_TRUE(spinner->isVisible());
     EXPECT_EQ(spinner->accessibleName(), "Refreshing Codex accounts");
 
     ASSERT_TRUE(waitForRefresh());
-    EXPECT_TRUE(button("refreshNowButton")->isEnabled());
+    EXPECT_TRUE(refreshNow->isEnabled());
     EXPECT_FALSE(spinner->isVisible());
     EXPECT_EQ(textOf(&view, "widgetDataStatus"), "now");
 
-    button("refreshNowButton")->click();
+    refreshNow->click();
     EXPECT_TRUE(m_model->isRefreshing());
     ASSERT_TRUE(waitForRefresh());
 }
@@ -167,7 +179,9 @@ TEST_F(UiSettings, ThePickerAndTheSwitchShowAndChangeTheModel)
 {
     seedCodexPath(m_home.home() + "/no-such-codex");
     SettingsView& view = showSettings();
-    auto* picker = view.findChild<QComboBox*>("refreshIntervalPicker");
+    auto* picker = child<QComboBox>(&view, "refreshIntervalPicker");
+    auto* launch = child<QCheckBox>(&view, "launchAtLoginSwitch");
+    ASSERT_TRUE(picker && launch);
     QStringList choices;
     for (int i = 0; i < picker->count(); ++i)
         choices.append(picker->itemText(i));
@@ -178,7 +192,6 @@ TEST_F(UiSettings, ThePickerAndTheSwitchShowAndChangeTheModel)
     EXPECT_EQ(m_model->refreshIntervalMinutes(), 15);
     EXPECT_EQ(AppSettings::loadRefreshIntervalMinutes(), 15);
 
-    auto* launch = view.findChild<QCheckBox*>("launchAtLoginSwitch");
     EXPECT_FALSE(launch->isChecked());
     launch->click();
     EXPECT_TRUE(m_model->launchAtLoginEnabled());
@@ -192,7 +205,8 @@ TEST_F(UiSettings, TheWheelChangesTheIntervalOnlyWhenThePickerHasFocus)
 {
     seedCodexPath(m_home.home() + "/no-such-codex");
     SettingsView& view = showSettings();
-    auto* picker = view.findChild<QComboBox*>("refreshIntervalPicker");
+    auto* picker = child<QComboBox>(&view, "refreshIntervalPicker");
+    ASSERT_TRUE(picker);
     const auto wheelDown = [picker] {
         const QPointF centre = QRectF(picker->rect()).center();
         QWheelEvent wheel(centre, picker->mapToGlobal(centre), QPoint(), QPoint(0, -120),
@@ -221,9 +235,10 @@ TEST_F(UiSettings, ControlsStayPutWhenTheFormGrowsAScrollBar)
     const auto placeOf = [&view](const QWidget* widget) {
         return QRect(widget->mapTo(&view, QPoint()), widget->size());
     };
-    const auto nameField = [this] { return row("default")->findChild<QLineEdit*>(); };
-    const QWidget* button = view.findChild<QWidget*>("refreshNowButton");
-    const QWidget* picker = view.findChild<QWidget*>("refreshIntervalPicker");
+    const auto nameField = [this] { return child<QLineEdit>(row("default")); };
+    const QWidget* button = child<QWidget>(&view, "refreshNowButton");
+    const QWidget* picker = child<QWidget>(&view, "refreshIntervalPicker");
+    ASSERT_TRUE(button && picker && nameField());
     const QRect buttonBefore = placeOf(button);
     const QRect pickerBefore = placeOf(picker);
     const QRect nameBefore = placeOf(nameField());
@@ -236,8 +251,11 @@ TEST_F(UiSettings, ControlsStayPutWhenTheFormGrowsAScrollBar)
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 
-    ASSERT_TRUE(view.findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
+    auto* scrollArea = child<QScrollArea>(&view);
+    ASSERT_TRUE(scrollArea);
+    ASSERT_TRUE(scrollArea->verticalScrollBar()->isVisible());
     EXPECT_EQ(placeOf(picker).x(), pickerBefore.x());
+    ASSERT_TRUE(nameField());
     EXPECT_EQ(placeOf(nameField()).topLeft(), nameBefore.topLeft());
     EXPECT_EQ(placeOf(button).x() + placeOf(button).width(),
               buttonBefore.x() + buttonBefore.width());
@@ -248,7 +266,8 @@ TEST_F(UiSettings, ALongAccountNameShowsItsStart)
     const QString longName = "A very long account name that does not fit in its field at all";
     seedProfiles({{"default", longName, std::nullopt}, kWork});
     SettingsView& view = showSettings();
-    auto* name = view.findChild<QLineEdit*>("accountNameField");
+    auto* name = child<QLineEdit>(&view, "accountNameField");
+    ASSERT_TRUE(name);
     ASSERT_EQ(name->text(), longName);
     EXPECT_EQ(name->cursorPosition(), 0);
 
@@ -260,18 +279,22 @@ TEST_F(UiSettings, ALongAccountNameShowsItsStart)
 TEST_F(UiSettings, AlertsShowTheirDefaultsAndStoreChanges)
 {
     SettingsView& view = showSettings();
-    const auto box = [&](const char* name) { return view.findChild<QCheckBox*>(name); };
-    EXPECT_TRUE(box("alertLowRemainingSwitch")->isChecked());
-    EXPECT_TRUE(box("alertRunsOutSwitch")->isChecked());
-    EXPECT_TRUE(box("alertCreditExpirySwitch")->isChecked());
-    EXPECT_FALSE(box("alertWindowResetSwitch")->isChecked());
-    auto* warning = view.findChild<QSpinBox*>("alertWarningPercent");
-    auto* critical = view.findChild<QSpinBox*>("alertCriticalPercent");
+    auto* lowRemaining = child<QCheckBox>(&view, "alertLowRemainingSwitch");
+    auto* runsOut = child<QCheckBox>(&view, "alertRunsOutSwitch");
+    auto* creditExpiry = child<QCheckBox>(&view, "alertCreditExpirySwitch");
+    auto* windowReset = child<QCheckBox>(&view, "alertWindowResetSwitch");
+    auto* warning = child<QSpinBox>(&view, "alertWarningPercent");
+    auto* critical = child<QSpinBox>(&view, "alertCriticalPercent");
+    ASSERT_TRUE(lowRemaining && runsOut && creditExpiry && windowReset && warning && critical);
+    EXPECT_TRUE(lowRemaining->isChecked());
+    EXPECT_TRUE(runsOut->isChecked());
+    EXPECT_TRUE(creditExpiry->isChecked());
+    EXPECT_FALSE(windowReset->isChecked());
     EXPECT_EQ(warning->value(), 25);
     EXPECT_EQ(critical->value(), 10);
 
-    box("alertWindowResetSwitch")->click();
-    box("alertRunsOutSwitch")->click();
+    windowReset->click();
+    runsOut->click();
     warning->setValue(30);
     critical->setValue(5);
 
@@ -283,13 +306,15 @@ TEST_F(UiSettings, AlertsShowTheirDefaultsAndStoreChanges)
 TEST_F(UiSettings, EditingThePathWritesItAndFindAutomaticallyReportsNoCodex)
 {
     SettingsView& view = showSettings();
-    auto* path = view.findChild<QLineEdit*>("executablePathField");
+    auto* path = child<QLineEdit>(&view, "executablePathField");
+    QPushButton* findAutomatically = button("findAutomaticallyButton");
+    ASSERT_TRUE(path && findAutomatically);
     path->setFocus();
     QTest::keyClicks(path, "/opt/codex");
     EXPECT_EQ(m_model->codexPath(), "/opt/codex");
     EXPECT_EQ(AppSettings::loadExecutablePath(), "/opt/codex");
 
-    button("findAutomaticallyButton")->click();
+    findAutomatically->click();
     EXPECT_EQ(textOf(&view, "symbolLabelText"), "Codex CLI not found. Set its path in Settings.");
 }
 

@@ -53,7 +53,7 @@ TEST_F(UiSingleInstance, ASecondInstanceAsksTheFirstToShowItself)
 
     QSignalSpy shown(&first, &SingleInstance::showRequested);
     EXPECT_TRUE(second.askRunningInstanceToShow());
-    EXPECT_TRUE(shown.wait(5000));
+    EXPECT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
 }
 
 void writeLock(const QByteArray& content, std::chrono::seconds age)

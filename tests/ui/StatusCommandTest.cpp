@@ -58,7 +58,7 @@ protected:
 
     static QJsonObject readLine(QProcess& process)
     {
-        if (!waitUntil([&] { return process.canReadLine(); }, std::chrono::seconds(10)))
+        if (!waitUntil([&] { return process.canReadLine(); }))
             return {};
         return QJsonDocument::fromJson(process.readLine()).object();
     }
@@ -130,7 +130,8 @@ TEST_F(UiStatusCommand, NeverWakesARunningMeterly)
     const Run status = run({"status"});
     EXPECT_EQ(status.exitCode, 0);
     EXPECT_EQ(status.out, "90% a · Weekly\n");
-    EXPECT_FALSE(shown.wait(500));
+    // A wake-up would come on a connection of its own, after nothing the test can wait for.
+    EXPECT_FALSE(shown.wait(int(scaledTime(std::chrono::milliseconds(500)).count())));
 }
 
 TEST_F(UiStatusCommand, FollowPrintsOnEachReloadSignalAndEndsCleanly)
@@ -143,19 +144,18 @@ TEST_F(UiStatusCommand, FollowPrintsOnEachReloadSignalAndEndsCleanly)
 
     ASSERT_TRUE(SharedSnapshotStore::saveDashboard(usedNow(95)));
     // The follower may still be connecting to the bus: ask until it answers.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            TimelineReloadSignal::send(TimelineReloadSignal::kMeterlyWidgetKind);
-            return follow->waitForReadyRead(200);
-        },
-        std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] {
+        TimelineReloadSignal::send(TimelineReloadSignal::kMeterlyWidgetKind);
+        return follow->waitForReadyRead(200);
+    }));
     const QJsonObject changed = readLine(*follow);
     EXPECT_EQ(changed["text"].toString(), "5%");
     EXPECT_EQ(changed["class"].toString(), "critical");
 
-    // The same status again writes nothing.
+    // The same status again writes nothing. The follower answers the signal whenever it comes,
+    // so no later change can mark the end of the wait.
     TimelineReloadSignal::send(TimelineReloadSignal::kMeterlyWidgetKind);
-    EXPECT_FALSE(follow->waitForReadyRead(500));
+    EXPECT_FALSE(follow->waitForReadyRead(int(scaledTime(std::chrono::milliseconds(500)).count())));
 
     follow->terminate();
     ASSERT_TRUE(follow->waitForFinished(5000));

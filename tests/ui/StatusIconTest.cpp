@@ -240,7 +240,7 @@ TEST_F(UiMeterlyApp, WithoutATrayThePanelOpensAsAWindowAndTheAppKeepsRunning)
     ASSERT_FALSE(app.trayItem().trayIcon());
     EXPECT_FALSE(app.panel().isVisible());
 
-    ASSERT_TRUE(waitUntil([&] { return app.panel().isVisible(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitUntil([&] { return app.panel().isVisible(); }));
     EXPECT_EQ(app.panelWindow().mode(), PanelWindow::Mode::Window);
     EXPECT_FALSE(app.panel().windowFlags().testFlag(Qt::FramelessWindowHint));
 

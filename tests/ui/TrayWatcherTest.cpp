@@ -38,7 +38,7 @@ protected:
         m_watcher = std::make_unique<QProcess>();
         m_watcher->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_watcher->start(METERLY_FAKE_TRAY_WATCHER, {});
-        ASSERT_TRUE(waitUntil([&] { return m_watcher->canReadLine(); }, std::chrono::seconds(10)));
+        ASSERT_TRUE(waitUntil([&] { return m_watcher->canReadLine(); }));
         ASSERT_EQ(m_watcher->readLine(), "ready\n");
     }
 
@@ -65,7 +65,8 @@ protected:
     }
 
     // The items the current watcher has seen register, after waiting for the first and then a
-    // while longer for any that follow.
+    // while longer for any that follow: a second registration comes from Meterly's own timers,
+    // with nothing in between that a test could wait for instead.
     QStringList registrations()
     {
         QStringList items;
@@ -73,13 +74,11 @@ protected:
             while (m_watcher->canReadLine())
                 items.append(QString::fromUtf8(m_watcher->readLine()).trimmed());
         };
-        waitUntil(
-            [&] {
-                readAll();
-                return !items.isEmpty();
-            },
-            std::chrono::seconds(15));
-        QTest::qWait(1500);
+        waitUntil([&] {
+            readAll();
+            return !items.isEmpty();
+        });
+        QTest::qWait(int(scaledTime(std::chrono::milliseconds(1500)).count()));
         readAll();
         return items;
     }

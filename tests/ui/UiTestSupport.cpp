@@ -19,19 +19,14 @@ void UiTest::seedDashboard(const CodexDashboardSnapshot& dashboard)
     ASSERT_TRUE(SharedSnapshotStore::saveDashboard(dashboard));
 }
 
-void UiTest::seedWeekOffset(qint64 offset)
-{
-    SharedSnapshotStore::saveWeekOffset(offset);
-}
-
 void UiTest::seedProfiles(const QList<CodexAccountProfile>& profiles)
 {
-    AppSettings::saveProfiles(profiles);
+    ASSERT_TRUE(AppSettings::saveProfiles(profiles));
 }
 
 void UiTest::seedCodexPath(const QString& path)
 {
-    AppSettings::saveExecutablePath(path);
+    ASSERT_TRUE(AppSettings::saveExecutablePath(path));
 }
 
 AppModel& UiTest::makeModel()
@@ -133,7 +128,7 @@ bool looksDrawn(const QImage& image)
 
 QString textOf(const QWidget* root, const QString& objectName)
 {
-    const auto* widget = root->findChild<QWidget*>(objectName);
+    const auto* widget = root ? root->findChild<QWidget*>(objectName) : nullptr;
     if (const auto* label = qobject_cast<const QLabel*>(widget))
         return label->text();
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
@@ -143,6 +138,6 @@ QString textOf(const QWidget* root, const QString& objectName)
 
 QColor textColorOf(const QWidget* root, const QString& objectName)
 {
-    const auto* widget = root->findChild<QWidget*>(objectName);
+    const auto* widget = root ? root->findChild<QWidget*>(objectName) : nullptr;
     return widget ? widget->palette().color(QPalette::WindowText) : QColor();
 }

@@ -25,7 +25,6 @@ inline const double kNow = utcInstant(2026, 4, 8, 15);
 class UiTest : public ::testing::Test {
 protected:
     void seedDashboard(const CodexDashboardSnapshot& dashboard);
-    void seedWeekOffset(qint64 offset);
     void seedProfiles(const QList<CodexAccountProfile>& profiles);
     void seedCodexPath(const QString& path);
 
@@ -64,6 +63,7 @@ QImage renderToPng(QWidget* widget, const QString& name);
 // True when the image shows more than a flat fill.
 bool looksDrawn(const QImage& image);
 
-// The text of the QLabel (or button) named `objectName` under `root`; empty when there is none.
+// The text of the QLabel (or button) named `objectName` under `root`; empty when there is none
+// (or no root).
 QString textOf(const QWidget* root, const QString& objectName);
 QColor textColorOf(const QWidget* root, const QString& objectName);

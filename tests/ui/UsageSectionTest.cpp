@@ -1,6 +1,7 @@
 // The weekly usage section inside the real panel: the navigator's range and buttons follow the
 // model's week offset, and its buttons move the model within the weeks that have data.
 
+#include "TestChildren.h"
 #include "UiTestSupport.h"
 #include "shared/SharedSnapshotStore.h"
 #include "views/MenuPanelView.h"
@@ -23,10 +24,6 @@ protected:
         return *m_panel;
     }
 
-    QAbstractButton* button(const char* name) const
-    {
-        return m_panel->findChild<QAbstractButton*>(name);
-    }
     QString range() const { return textOf(m_panel.get(), "weekRangeLabel"); }
 
     std::unique_ptr<MenuPanelView> m_panel;
@@ -34,40 +31,46 @@ protected:
 
 TEST_F(UiUsageSection, TheCurrentWeekWithoutOlderDataCannotMoveEitherWay)
 {
-    showPanelWithUsage(0);
+    MenuPanelView& panel = showPanelWithUsage(0);
+    auto* previous = child<QAbstractButton>(&panel, "previousWeekButton");
+    auto* next = child<QAbstractButton>(&panel, "nextWeekButton");
+    ASSERT_TRUE(previous && next);
     EXPECT_EQ(range(), "APR 5\u201311");
-    EXPECT_FALSE(button("previousWeekButton")->isEnabled());
-    EXPECT_FALSE(button("nextWeekButton")->isEnabled());
-    EXPECT_EQ(button("previousWeekButton")->toolTip(), "Previous usage week");
-    EXPECT_EQ(button("nextWeekButton")->accessibleName(), "Next usage week");
+    EXPECT_FALSE(previous->isEnabled());
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_EQ(previous->toolTip(), "Previous usage week");
+    EXPECT_EQ(next->accessibleName(), "Next usage week");
 }
 
 TEST_F(UiUsageSection, ThePreviousButtonWalksBackToTheOldestWeekAndStopsThere)
 {
     MenuPanelView& panel = showPanelWithUsage(2);
-    EXPECT_TRUE(button("previousWeekButton")->isEnabled());
-    EXPECT_FALSE(button("nextWeekButton")->isEnabled());
+    auto* previous = child<QAbstractButton>(&panel, "previousWeekButton");
+    auto* next = child<QAbstractButton>(&panel, "nextWeekButton");
+    auto* rangeLabel = child<QWidget>(&panel, "weekRangeLabel");
+    ASSERT_TRUE(previous && next && rangeLabel);
+    EXPECT_TRUE(previous->isEnabled());
+    EXPECT_FALSE(next->isEnabled());
 
-    button("previousWeekButton")->click();
+    previous->click();
     EXPECT_EQ(m_model->usageWeekOffset(), -1);
     EXPECT_EQ(SharedSnapshotStore::loadWeekOffset(), -1);
     EXPECT_EQ(range(), "MAR 29\u2013APR 4");
-    EXPECT_EQ(panel.findChild<QWidget*>("weekRangeLabel")->accessibleName(),
-              "Usage week MAR 29\u2013APR 4");
+    EXPECT_EQ(rangeLabel->accessibleName(), "Usage week MAR 29\u2013APR 4");
     EXPECT_EQ(textOf(panel.findChild<CodexUsagePulse*>(), "metricLabel"), "WEEK TOTAL");
 
-    button("previousWeekButton")->click();
+    previous->click();
     EXPECT_EQ(m_model->usageWeekOffset(), -2);
     EXPECT_EQ(range(), "MAR 22\u201328");
-    EXPECT_FALSE(button("previousWeekButton")->isEnabled());
-    EXPECT_TRUE(button("nextWeekButton")->isEnabled());
+    EXPECT_FALSE(previous->isEnabled());
+    EXPECT_TRUE(next->isEnabled());
 
-    button("nextWeekButton")->click();
-    button("nextWeekButton")->click();
+    next->click();
+    next->click();
     EXPECT_EQ(m_model->usageWeekOffset(), 0);
     EXPECT_EQ(range(), "APR 5\u201311");
     EXPECT_EQ(textOf(panel.findChild<CodexUsagePulse*>(), "metricLabel"), "TODAY");
-    EXPECT_FALSE(button("nextWeekButton")->isEnabled());
+    EXPECT_FALSE(next->isEnabled());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "visuals/CodexUsagePulse.h"
 
+#include "TestChildren.h"
 #include "VisualsTestSupport.h"
 #include "visuals/UsageBarChart.h"
 
@@ -15,9 +16,10 @@ QStringList metricTexts(const CodexUsagePulse& pulse)
 {
     QStringList texts;
     for (const char* metric : {"firstMetric", "secondMetric"}) {
-        const auto* widget = pulse.findChild<QWidget*>(metric);
-        texts << widget->findChild<QLabel*>("metricLabel")->text()
-              << widget->findChild<QLabel*>("metricValue")->text();
+        const auto* widget = child<QWidget>(&pulse, metric);
+        const auto* label = child<QLabel>(widget, "metricLabel");
+        const auto* value = child<QLabel>(widget, "metricValue");
+        texts << (label ? label->text() : QString()) << (value ? value->text() : QString());
     }
     return texts;
 }
@@ -77,9 +79,12 @@ TEST_F(VisualsUsagePulse, WithoutAWeekItTakesNoSpace)
 TEST_F(VisualsUsagePulse, ChartFollowsTheLayoutVariant)
 {
     const CodexUsagePulse plain(usageOf(kThisWeek), 0, {true, false, false}, clock);
-    EXPECT_EQ(plain.findChild<UsageBarChart*>()->height(), 34);
     const CodexUsagePulse sideBySide(usageOf(kThisWeek), 0, {true, false, true}, clock);
-    EXPECT_EQ(sideBySide.findChild<UsageBarChart*>()->height(), 25);
+    const auto* plainChart = child<UsageBarChart>(&plain);
+    const auto* sideBySideChart = child<UsageBarChart>(&sideBySide);
+    ASSERT_TRUE(plainChart && sideBySideChart);
+    EXPECT_EQ(plainChart->height(), 34);
+    EXPECT_EQ(sideBySideChart->height(), 25);
     const CodexUsagePulse summaryOnly(usageOf(kThisWeek), 0, {false, true, false}, clock);
     EXPECT_EQ(summaryOnly.findChild<UsageBarChart*>(), nullptr);
 }
@@ -106,7 +111,8 @@ TEST_F(VisualsUsagePulse, NewWeekAnimatesUnlessMotionIsReduced)
             pulse.setStyle(&instant);
         pulse.resize(320, pulse.sizeHint().height());
         pulse.show();
-        auto* spring = pulse.findChild<UsageBarChart*>()->findChild<QVariantAnimation*>();
+        auto* spring = child<QVariantAnimation>(child<UsageBarChart>(&pulse));
+        ASSERT_TRUE(spring);
 
         pulse.setUsage(usageOf(twoWeeks), -1);
         EXPECT_EQ(spring->state() == QAbstractAnimation::Running, !reduced) << reduced;

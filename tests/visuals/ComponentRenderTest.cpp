@@ -1,6 +1,7 @@
 // Renders every component on the aurora, offscreen at scale 2, into <test dir>/visuals-renders/,
 // and checks that each one actually drew something.
 
+#include "TestChildren.h"
 #include "VisualsTestSupport.h"
 #include "visuals/CodexAccountGlyph.h"
 #include "visuals/CodexAuroraBackground.h"
@@ -165,8 +166,11 @@ TEST_F(VisualsComponentRender, EmptyLimitViewCentresMessageAndHint)
     empty->setFixedHeight(180);
     const Render shot = render("empty-limit-view", empty, {390, 228});
     expectDrawn(shot, 0.02);
-    EXPECT_EQ(empty->findChild<QLabel*>("emptyLimitMessage")->text(), "No account data yet");
-    EXPECT_EQ(empty->findChild<QLabel*>("emptyLimitHint")->text(), "OPEN METERLY TO SYNC");
+    auto* message = child<QLabel>(empty, "emptyLimitMessage");
+    auto* hint = child<QLabel>(empty, "emptyLimitHint");
+    ASSERT_TRUE(message && hint);
+    EXPECT_EQ(message->text(), "No account data yet");
+    EXPECT_EQ(hint->text(), "OPEN METERLY TO SYNC");
 }
 
 TEST_F(VisualsComponentRender, UsagePulseVariants)
@@ -190,7 +194,9 @@ TEST_F(VisualsComponentRender, SummaryMetricShrinksALongValueBeforeEliding)
     auto* metric = new UsageSummaryMetric("WEEK TOTAL", "1,234,567,890 TOKENS", false);
     metric->setFixedWidth(90);
     expectDrawn(render("summary-metric", metric, {138, 80}), 0.1);
-    EXPECT_EQ(metric->findChild<QLabel*>("metricValue")->text(), "1,234,567,890 TOKENS");
+    auto* value = child<QLabel>(metric, "metricValue");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->text(), "1,234,567,890 TOKENS");
 }
 
 } // namespace

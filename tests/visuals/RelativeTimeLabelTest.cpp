@@ -2,7 +2,6 @@
 
 #include "VisualsTestSupport.h"
 
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,7 +23,7 @@ TEST_F(VisualsRelativeTimeLabel, LiveLabelTicksOnlyWhileShown)
     panel.show();
     EXPECT_TRUE(label.isTicking());
     clock.advance(0.5);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return label.text() == "SYNCED 1 min. ago"; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return label.text() == "SYNCED 1 min. ago"; }));
     EXPECT_TRUE(label.isTicking());
 
     panel.hide();

@@ -54,7 +54,7 @@ CodexDashboardSnapshot withoutBuckets()
 TEST_P(WidgetMakeEntry, ClampsTheStoredWeekToTheDataRange)
 {
     const OffsetCase& c = GetParam();
-    SharedSnapshotStore::saveWeekOffset(c.stored);
+    ASSERT_TRUE(SharedSnapshotStore::saveWeekOffset(c.stored));
     const LimitEntry entry = LimitTimelineProvider(m_clock).makeEntry(c.dashboard);
     EXPECT_EQ(entry.usageWeekOffset, c.expected);
     EXPECT_EQ(entry.dashboard, c.dashboard);
@@ -93,7 +93,7 @@ TEST_F(WidgetTimelineProvider, TimelineHoldsOneStoredEntryAndReloadsAfterFifteen
 {
     const CodexDashboardSnapshot stored = reachingBack({3});
     ASSERT_TRUE(SharedSnapshotStore::saveDashboard(stored).hasValue());
-    SharedSnapshotStore::saveWeekOffset(-1);
+    ASSERT_TRUE(SharedSnapshotStore::saveWeekOffset(-1));
 
     int calls = 0;
     m_provider.getTimeline({WidgetFamily::Medium, false}, [&](Timeline timeline) {
@@ -112,7 +112,7 @@ TEST_F(WidgetTimelineProvider, GalleryPreviewShowsTheSampleAndPlainSnapshotTheSt
 {
     const CodexDashboardSnapshot stored = reachingBack({1});
     ASSERT_TRUE(SharedSnapshotStore::saveDashboard(stored).hasValue());
-    SharedSnapshotStore::saveWeekOffset(-1);
+    ASSERT_TRUE(SharedSnapshotStore::saveWeekOffset(-1));
 
     const auto preview = snapshot(true);
     ASSERT_TRUE(preview && preview->dashboard);

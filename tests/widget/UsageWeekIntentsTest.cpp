@@ -44,7 +44,7 @@ TEST_P(WidgetWeekIntents, StoresTheClampedWeekAndAsksForOneReload)
              accountNamed(QStringLiteral("Old"), limitsWith({10}), usageReaching(5))}};
         ASSERT_TRUE(SharedSnapshotStore::saveDashboard(dashboard).hasValue());
     }
-    SharedSnapshotStore::saveWeekOffset(c.stored);
+    ASSERT_TRUE(SharedSnapshotStore::saveWeekOffset(c.stored));
     std::optional<ReloadSignalRecorder> recorder;
     if (ReloadSignalRecorder::sessionBusAvailable())
         recorder.emplace();

@@ -3,6 +3,8 @@
 #include "host/WidgetDesk.h"
 
 #include "TempConfigHome.h"
+#include "TestChildren.h"
+#include "TestWaiting.h"
 #include "WidgetTestSupport.h"
 #include "host/VisibleTexts.h"
 #include "host/WidgetFrame.h"
@@ -14,7 +16,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ TEST_F(WidgetDesks, ReloadRequestForItsKindRebuildsTheTimeline)
     saveAccounts(1);
     WidgetDesk desk(bundle(), QStringLiteral(METERLY_WIDGET_HOST));
     desk.show();
-    EXPECT_TRUE(QTest::qWaitFor([] { return showsText(QStringLiteral("1 CONNECTED")); }, 5000));
+    EXPECT_TRUE(waitUntil([] { return showsText(QStringLiteral("1 CONNECTED")); }));
 
     saveAccounts(2);
     ReloadSignalRecorder recorder;
@@ -106,7 +107,7 @@ TEST_F(WidgetDesks, ReloadRequestForItsKindRebuildsTheTimeline)
     EXPECT_TRUE(showsText(QStringLiteral("1 CONNECTED")));
 
     TimelineReloadSignal::send(TimelineReloadSignal::kMeterlyWidgetKind);
-    EXPECT_TRUE(QTest::qWaitFor([] { return showsText(QStringLiteral("2 CONNECTED")); }, 5000));
+    EXPECT_TRUE(waitUntil([] { return showsText(QStringLiteral("2 CONNECTED")); }));
 }
 
 TEST_F(WidgetDesks, WeekButtonRunsItsIntentInAProcessThenReloads)
@@ -124,7 +125,7 @@ TEST_F(WidgetDesks, WeekButtonRunsItsIntentInAProcessThenReloads)
                    : nullptr;
     };
     // The timeline's entry replaces the placeholder, which shows the current week too.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return nextButton() && !nextButton()->isEnabled(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return nextButton() && !nextButton()->isEnabled(); }));
 
     // Children from before, such as the test's own session bus, stay.
     const QString children = QStringLiteral("/proc/self/task/%1/children").arg(getpid());
@@ -135,17 +136,18 @@ TEST_F(WidgetDesks, WeekButtonRunsItsIntentInAProcessThenReloads)
     };
     const QList<QByteArray> childrenBefore = childrenNow();
 
-    windows().first()->findChild<QAbstractButton*>(QStringLiteral("previousWeekButton"))->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return nextButton() && nextButton()->isEnabled(); }, 10000));
+    auto* previous =
+        child<QAbstractButton>(windows().first(), QStringLiteral("previousWeekButton"));
+    ASSERT_TRUE(previous);
+    previous->click();
+    EXPECT_TRUE(waitUntil([&] { return nextButton() && nextButton()->isEnabled(); }));
     EXPECT_EQ(SharedSnapshotStore::loadWeekOffset(), -1);
     // The reload may come over the bus before the intent's process has ended; once it has, its
     // process object deletes itself.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QList<QByteArray> now = childrenNow();
-            return std::all_of(now.cbegin(), now.cend(),
-                               [&](const QByteArray& pid) { return childrenBefore.contains(pid); });
-        },
-        10000));
+    EXPECT_TRUE(waitUntil([&] {
+        const QList<QByteArray> now = childrenNow();
+        return std::all_of(now.cbegin(), now.cend(),
+                           [&](const QByteArray& pid) { return childrenBefore.contains(pid); });
+    }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

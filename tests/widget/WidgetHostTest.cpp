@@ -51,7 +51,7 @@ protected:
     void seed(const CodexDashboardSnapshot& dashboard, qint64 weekOffset)
     {
         ASSERT_TRUE(SharedSnapshotStore::saveDashboard(dashboard).hasValue());
-        SharedSnapshotStore::saveWeekOffset(weekOffset);
+        ASSERT_TRUE(SharedSnapshotStore::saveWeekOffset(weekOffset));
     }
 
     // Personal with limits and two weeks of usage, Work without limits.

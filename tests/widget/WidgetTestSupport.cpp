@@ -1,12 +1,11 @@
 #include "WidgetTestSupport.h"
 
+#include "TestWaiting.h"
 #include "platform/TimelineReloadSignal.h"
 #include "shared/CodexUsageWeek.h"
 #include "shared/UserCalendar.h"
 
 #include <QDBusConnection>
-#include <QDeadlineTimer>
-#include <QTest>
 #include <QUuid>
 
 CodexLimitWindow limitWindow(const QString& title, qint64 usedPercent,
@@ -86,9 +85,7 @@ QStringList ReloadSignalRecorder::kindsSoFar()
 {
     const QString sentinel = QStringLiteral("sentinel-") + QUuid::createUuid().toString();
     TimelineReloadSignal::send(sentinel);
-    const QDeadlineTimer guard(5000);
-    while (!m_kinds.contains(sentinel) && !guard.hasExpired())
-        QTest::qWait(10);
+    waitUntil([&] { return m_kinds.contains(sentinel); });
     QStringList kinds = m_kinds;
     kinds.removeAll(sentinel);
     return kinds;

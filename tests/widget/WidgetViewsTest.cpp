@@ -1,3 +1,4 @@
+#include "TestChildren.h"
 #include "WidgetTestSupport.h"
 #include "host/VisibleTexts.h"
 #include "shared/UserCalendar.h"
@@ -149,7 +150,9 @@ TEST_F(WidgetViews, LargeHeaderRowsAndCreditsFollowTheAccountCount)
     EXPECT_TRUE(texts.contains(QStringLiteral("TOP 3 / 5")));
     EXPECT_EQ(m_view->findChildren<QWidget*>(QStringLiteral("limitOnlyAccountRow")).size(), 3);
     EXPECT_EQ(texts.count(QStringLiteral("2 CR")), 3);
-    EXPECT_EQ(find<QLabel>("accountName")->text(), QStringLiteral("A3"));
+    const QLabel* firstName = child<QLabel>(m_view.get(), QStringLiteral("accountName"));
+    ASSERT_TRUE(firstName);
+    EXPECT_EQ(firstName->text(), QStringLiteral("A3"));
     // Dense rows leave the reset times out.
     EXPECT_FALSE(texts.join(QLatin1Char('\n')).contains(QStringLiteral("RESET")));
 
@@ -183,8 +186,11 @@ TEST_F(WidgetViews, TokenPanelPagesThroughTheIntents)
     EXPECT_FALSE(next->isEnabled());
 
     render(WidgetFamily::Large, dashboard, -3);
-    EXPECT_FALSE(find<QAbstractButton>("previousWeekButton")->isEnabled());
-    EXPECT_TRUE(find<QAbstractButton>("nextWeekButton")->isEnabled());
+    previous = child<QAbstractButton>(m_view.get(), QStringLiteral("previousWeekButton"));
+    next = child<QAbstractButton>(m_view.get(), QStringLiteral("nextWeekButton"));
+    ASSERT_TRUE(previous && next);
+    EXPECT_FALSE(previous->isEnabled());
+    EXPECT_TRUE(next->isEnabled());
 }
 
 TEST_F(WidgetViews, DenseTokenPanelSummarisesEachWeekInline)
@@ -253,7 +259,9 @@ TEST_F(WidgetViews, SingleMediumFlagsStaleLimitsAndHeaderShowsErrors)
     EXPECT_EQ(updated->text(), QStringLiteral("UPDATED 30 min. ago"));
     EXPECT_EQ(updated->palette().color(QPalette::WindowText), QColor(255, 181, 112));
     EXPECT_TRUE(find<QWidget>("accountWarning"));
-    EXPECT_EQ(find<QLabel>("accountEmail")->text(), QStringLiteral("stale@example.com"));
+    const QLabel* email = child<QLabel>(m_view.get(), QStringLiteral("accountEmail"));
+    ASSERT_TRUE(email);
+    EXPECT_EQ(email->text(), QStringLiteral("stale@example.com"));
     EXPECT_EQ(m_view->findChildren<LimitRing*>().size(), 2);
 }
 
