@@ -121,19 +121,28 @@ Expected<QByteArray, QString> readWhole(const QString& path)
     return bytes;
 }
 
+// A copy of `source`, written and checked beside `path`; `scratch` removes it.
+Expected<QString, QString> copyBeside(const QString& path, const QString& source,
+                                      ScratchFiles& scratch)
+{
+    const auto bytes = readWhole(source);
+    if (!bytes)
+        return unexpected(bytes.error());
+    auto name = writeSibling(path, *bytes);
+    if (name)
+        scratch.add(*name);
+    return name;
+}
+
 // QSettings writes the edited content, but it can report success for a file that a full disk
 // or a file-size limit cut short; so its output is read back, checked against what was meant,
 // and written once more by a writer that sees every error before it replaces the real file.
 Expected<void, QString> replaceWithEdited(const QString& path, const SettingsEdit& edit)
 {
     ScratchFiles scratch;
-    const auto current = readWhole(path);
-    if (!current)
-        return unexpected(current.error());
-    const auto draftName = writeSibling(path, *current);
+    const auto draftName = copyBeside(path, path, scratch);
     if (!draftName)
         return unexpected(draftName.error());
-    scratch.add(*draftName);
 
     Values meant;
     {
@@ -144,13 +153,9 @@ Expected<void, QString> replaceWithEdited(const QString& path, const SettingsEdi
         draft.sync();
         meant = allValues(draft);
     }
-    const auto written = readWhole(*draftName);
-    if (!written)
-        return unexpected(written.error());
-    const auto finalName = writeSibling(path, *written);
+    const auto finalName = copyBeside(path, *draftName, scratch);
     if (!finalName)
         return unexpected(finalName.error());
-    scratch.add(*finalName);
     {
         // A name QSettings has never seen, so it parses the bytes instead of trusting its cache.
         const QSettings check(*finalName, QSettings::IniFormat);

@@ -153,8 +153,7 @@ void AppServerSession::writeRequests()
 
 void AppServerSession::readStandardOutput()
 {
-    m_standardOutput += m_output->takeAvailable();
-    takeCompleteLines();
+    readOutputLines();
     // A child usually exits right after its output ends, its last words still on their way
     // through standard error; one that keeps running is not waited for much longer.
     if (m_conversing && m_output->ended())
@@ -174,8 +173,9 @@ void AppServerSession::readStandardError()
     m_standardError.remove(0, cut);
 }
 
-void AppServerSession::takeCompleteLines()
+void AppServerSession::readOutputLines()
 {
+    m_standardOutput += m_output->takeAvailable();
     qsizetype lineStart = 0;
     qsizetype lineEnd = -1;
     while (m_conversing && (lineEnd = m_standardOutput.indexOf('\n', m_searchFrom)) >= 0) {
@@ -242,8 +242,7 @@ void AppServerSession::onProcessError(QProcess::ProcessError error)
 void AppServerSession::onProcessExited()
 {
     // What the child wrote last may still be unread.
-    m_standardOutput += m_output->takeAvailable();
-    takeCompleteLines();
+    readOutputLines();
     endOfOutput();
 }
 

@@ -88,7 +88,7 @@ private:
     void writeRequests();
     void readStandardOutput();
     void readStandardError();
-    void takeCompleteLines();
+    void readOutputLines();
     void handleLine(const QByteArray& line);
     void onProcessError(QProcess::ProcessError error);
     void onProcessExited();
