@@ -15,13 +15,9 @@ TrayItem::TrayItem(QObject* parent)
     m_menu.addAction(QStringLiteral("Quit"), this, &TrayItem::quitRequested);
     showRemaining(std::nullopt);
 
+    // Once made, the icon stays: Qt registers it again by itself with a watcher that restarts.
     connect(&m_tray, &TrayWatcher::trayAppeared, this, [this] {
         if (!m_icon)
-            buildIcon();
-    });
-    // A new watcher knows nothing of items registered with the old one.
-    connect(&m_tray, &TrayWatcher::notifierWatcherReturned, this, [this] {
-        if (m_icon)
             buildIcon();
     });
     if (m_tray.isTrayPresent())
@@ -32,7 +28,6 @@ TrayItem::~TrayItem() = default;
 
 void TrayItem::buildIcon()
 {
-    m_icon.reset();
     m_icon = std::make_unique<QSystemTrayIcon>(m_iconArt);
     m_icon->setToolTip(m_label);
     m_icon->setContextMenu(&m_menu);

@@ -133,13 +133,7 @@ void TrayWatcher::setNotifierWatcherPresent(bool present)
         return;
     const bool hadTray = isTrayPresent();
     m_notifierWatcherPresent = present;
-    if (!present) {
-        m_notifierWatcherWasLost = true;
-        return;
-    }
-    if (m_notifierWatcherWasLost)
-        Q_EMIT notifierWatcherReturned();
-    if (!hadTray)
+    if (present && !hadTray)
         Q_EMIT trayAppeared();
 }
 

@@ -25,8 +25,6 @@ public:
 Q_SIGNALS:
     // Some tray exists now where none did.
     void trayAppeared();
-    // The StatusNotifierWatcher came back after it had gone: its items must register again.
-    void notifierWatcherReturned();
 
 private:
     void setNotifierWatcherPresent(bool present);
@@ -35,6 +33,5 @@ private:
     QDBusServiceWatcher m_watcher;
     std::unique_ptr<XEmbedTrayWatch> m_xembed;
     bool m_notifierWatcherPresent = false;
-    bool m_notifierWatcherWasLost = false;
     bool m_xembedTrayPresent = false;
 };
