@@ -2,6 +2,7 @@
 # from the same rules: `cpack -G DEB` in the build folder, or `cmake --build build --target package`.
 
 install(TARGETS meterly meterly-widget-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS meterly-app LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/meterly)
 install(TARGETS MeterlyWidget LIBRARY DESTINATION ${METERLY_WIDGET_PLUGIN_INSTALL_DIR})
 
 set(CPACK_GENERATOR DEB)

@@ -1,45 +1,50 @@
 // The Meterly tray app; `meterly status`, `--help` and `--version` answer without a display.
 
-#include "MeterlyApp.h"
-#include "SingleInstance.h"
+#include "AppModule.h"
 #include "TerminationSignals.h"
 #include "status/StatusCommand.h"
-#include "views/AppIcon.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+
 #include <cstdio>
+#include <dlfcn.h>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// Beside this executable, wherever the tree was installed or unpacked.
+std::filesystem::path appModulePath()
+{
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    return executable.parent_path() / METERLY_APP_MODULE_RELATIVE_DIR / kAppModuleFileName;
+}
+
+int runApp(int argc, char** argv)
+{
+    const std::filesystem::path path = appModulePath();
+    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const auto entry =
+        module ? reinterpret_cast<AppEntry>(::dlsym(module, kAppEntryName)) : nullptr;
+    if (!entry) {
+        std::fprintf(stderr, "meterly: cannot load the app from %s: %s\n", path.c_str(),
+                     ::dlerror());
+        return 1;
+    }
+    return entry(argc, argv);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication::setOrganizationName(QStringLiteral("Meterly"));
-    QApplication::setApplicationName(QStringLiteral("Meterly"));
-    if (isCommandLineOnly(argc, argv)) {
-        QCoreApplication app(argc, argv);
-        quitOnTerminationSignals();
-        return runCommandLine(QCoreApplication::arguments());
-    }
+    QCoreApplication::setOrganizationName(QStringLiteral("Meterly"));
+    QCoreApplication::setApplicationName(QStringLiteral("Meterly"));
+    if (!isCommandLineOnly(argc, argv))
+        return runApp(argc, argv);
 
-    QApplication app(argc, argv);
-    QApplication::setDesktopFileName(QStringLiteral("dev.meterly.Meterly"));
-    QApplication::setWindowIcon(appIcon());
-    // A tray app keeps running with no window open.
-    QApplication::setQuitOnLastWindowClosed(false);
+    QCoreApplication app(argc, argv);
     quitOnTerminationSignals();
-
-    SingleInstance instance;
-    const auto lock = instance.acquire();
-    if (!lock) {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(lock.error()));
-        return 1;
-    }
-    if (*lock == SingleInstance::Lock::HeldByRunningInstance) {
-        if (instance.askRunningInstanceToShow())
-            return 0;
-        std::fputs("Meterly is already running but did not answer.\n", stderr);
-        return 1;
-    }
-
-    MeterlyApp meterly;
-    QObject::connect(&instance, &SingleInstance::showRequested, &meterly, &MeterlyApp::showPanel);
-    return QApplication::exec();
+    return runCommandLine(QCoreApplication::arguments());
 }

@@ -48,20 +48,25 @@ QString accountTooltipLine(const CodexAccountSnapshot& account, const StatusCont
     return line;
 }
 
-QColor classColour(StatusClass statusClass)
+// "#RRGGBB"; no QColor, so the command line needs no QtGui.
+QString classColour(StatusClass statusClass)
 {
+    QRgb rgb = 0x8A8FA8;
     switch (statusClass) {
     case StatusClass::Ok:
-        return Palette::periwinkle();
+        rgb = Palette::kPeriwinkleRgb;
+        break;
     case StatusClass::Warning:
-        return Palette::amber();
+        rgb = Palette::kAmberRgb;
+        break;
     case StatusClass::Critical:
-        return Palette::coral();
+        rgb = Palette::kCoralRgb;
+        break;
     case StatusClass::Stale:
     case StatusClass::Empty:
         break;
     }
-    return QColor(0x8A, 0x8F, 0xA8);
+    return u'#' + QString::number(rgb, 16).rightJustified(6, u'0').toUpper();
 }
 
 QString shortText(const StatusReport& report)
@@ -209,7 +214,7 @@ QByteArray formatStatus(const StatusReport& report, StatusFormat format,
     }
     case StatusFormat::I3blocks:
         return (statusLine(report, context) + u'\n' + shortText(report) + u'\n' +
-                classColour(report.statusClass).name(QColor::HexRgb).toUpper() + u'\n')
+                classColour(report.statusClass) + u'\n')
             .toUtf8();
     case StatusFormat::Json:
         return jsonLine(statusDocument(report, context));

@@ -4,37 +4,37 @@ namespace Palette {
 
 const QColor& indigo()
 {
-    static const QColor color(104, 118, 242);
+    static const QColor color = QColor::fromRgb(kIndigoRgb);
     return color;
 }
 
 const QColor& periwinkle()
 {
-    static const QColor color(174, 190, 255);
+    static const QColor color = QColor::fromRgb(kPeriwinkleRgb);
     return color;
 }
 
 const QColor& midnight()
 {
-    static const QColor color(7, 11, 35);
+    static const QColor color = QColor::fromRgb(kMidnightRgb);
     return color;
 }
 
 const QColor& deepNavy()
 {
-    static const QColor color(19, 27, 70);
+    static const QColor color = QColor::fromRgb(kDeepNavyRgb);
     return color;
 }
 
 const QColor& amber()
 {
-    static const QColor color(255, 181, 112);
+    static const QColor color = QColor::fromRgb(kAmberRgb);
     return color;
 }
 
 const QColor& coral()
 {
-    static const QColor color(255, 91, 111);
+    static const QColor color = QColor::fromRgb(kCoralRgb);
     return color;
 }
 

@@ -6,12 +6,20 @@
 
 namespace Palette {
 
-const QColor& indigo();        // #6876F2
-const QColor& periwinkle();    // #AEBEFF
-const QColor& midnight();      // #070B23
-const QColor& deepNavy();      // #131B46
-const QColor& amber();         // #FFB570
-const QColor& coral();         // #FF5B6F
+// The opaque brand colours as 0xRRGGBB, for text that names them without loading QtGui.
+inline constexpr QRgb kIndigoRgb = 0x6876F2;
+inline constexpr QRgb kPeriwinkleRgb = 0xAEBEFF;
+inline constexpr QRgb kMidnightRgb = 0x070B23;
+inline constexpr QRgb kDeepNavyRgb = 0x131B46;
+inline constexpr QRgb kAmberRgb = 0xFFB570;
+inline constexpr QRgb kCoralRgb = 0xFF5B6F;
+
+const QColor& indigo();
+const QColor& periwinkle();
+const QColor& midnight();
+const QColor& deepNavy();
+const QColor& amber();
+const QColor& coral();
 const QColor& textPrimary();   // white, opacity 0.96
 const QColor& textSecondary(); // #DAE2FF, opacity 0.72
 const QColor& hairline();      // white, opacity 0.12

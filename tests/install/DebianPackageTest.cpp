@@ -22,6 +22,8 @@ namespace {
 const QString kPackageFolder = QStringLiteral(METERLY_PACKAGE_FOLDER);
 const QString kRoot = kPackageFolder + QStringLiteral("/root");
 const QString kPluginFolder = QStringLiteral("usr/" METERLY_WIDGET_PLUGIN_INSTALL_DIR);
+const QString kAppModule =
+    QStringLiteral("usr/" METERLY_APP_MODULE_INSTALL_DIR "/libmeterly-app.so");
 
 struct ProcessRun {
     int exitCode = -1;
@@ -83,10 +85,11 @@ QStringList filesUnder(const QString& folder)
     return files;
 }
 
-// The programs and the plug-in, the files that link shared libraries.
+// The programs, the app's module and the plug-in, the files that link shared libraries.
 const QStringList kLinkedFiles = {
     QStringLiteral("usr/bin/meterly"),
     QStringLiteral("usr/bin/meterly-widget-host"),
+    kAppModule,
     kPluginFolder + QStringLiteral("/libMeterlyWidget.so"),
 };
 
@@ -317,6 +320,30 @@ TEST(DebianPackage, UnpackedHostLooksForItsPluginOnlyBesideItself)
     EXPECT_TRUE(result.err.contains(QStringLiteral("No widget plug-in found in ") +
                                     bareRoot.filePath(kPluginFolder)))
         << qPrintable(result.err);
+}
+
+TEST(DebianPackage, UnpackedAppLoadsItsModuleOnlyFromBesideItself)
+{
+    TempConfigHome configHome;
+    QTemporaryDir bareRoot;
+    ASSERT_TRUE(bareRoot.isValid());
+    // A display platform that does not exist: only the app's module, which builds the GUI, asks
+    // for one and fails on it, so the error shows that the module was found and loaded.
+    QProcessEnvironment environment = unpackedHostEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+
+    const ProcessRun packaged = run(kRoot + QStringLiteral("/usr/bin/meterly"), {}, environment);
+    EXPECT_NE(packaged.exitCode, 0);
+    EXPECT_TRUE(packaged.err.contains(QStringLiteral("\"no-such-platform\"")))
+        << qPrintable(packaged.err);
+
+    const QString bareBin = bareRoot.filePath(QStringLiteral("usr/bin"));
+    ASSERT_TRUE(QDir().mkpath(bareBin));
+    ASSERT_TRUE(QFile::copy(kRoot + QStringLiteral("/usr/bin/meterly"), bareBin + "/meterly"));
+    const ProcessRun bare = run(bareBin + "/meterly", {}, environment);
+    EXPECT_EQ(bare.exitCode, 1);
+    EXPECT_TRUE(bare.err.contains(QStringLiteral("meterly: cannot load the app from ") + bareBin))
+        << qPrintable(bare.err);
 }
 
 } // namespace

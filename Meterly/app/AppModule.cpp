@@ -1,0 +1,36 @@
+#include "AppModule.h"
+
+#include "MeterlyApp.h"
+#include "SingleInstance.h"
+#include "TerminationSignals.h"
+#include "views/AppIcon.h"
+
+#include <QApplication>
+#include <cstdio>
+
+extern "C" Q_DECL_EXPORT int meterlyRunApp(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setDesktopFileName(QStringLiteral("dev.meterly.Meterly"));
+    QApplication::setWindowIcon(appIcon());
+    // A tray app keeps running with no window open.
+    QApplication::setQuitOnLastWindowClosed(false);
+    quitOnTerminationSignals();
+
+    SingleInstance instance;
+    const auto lock = instance.acquire();
+    if (!lock) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(lock.error()));
+        return 1;
+    }
+    if (*lock == SingleInstance::Lock::HeldByRunningInstance) {
+        if (instance.askRunningInstanceToShow())
+            return 0;
+        std::fputs("Meterly is already running but did not answer.\n", stderr);
+        return 1;
+    }
+
+    MeterlyApp meterly;
+    QObject::connect(&instance, &SingleInstance::showRequested, &meterly, &MeterlyApp::showPanel);
+    return QApplication::exec();
+}
