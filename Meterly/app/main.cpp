@@ -13,17 +13,19 @@
 
 namespace {
 
-// Beside this executable, wherever the tree was installed or unpacked.
-std::filesystem::path appModulePath()
+// The module lies beside this executable, wherever the tree was installed or unpacked.
+int runApp(int argc, char** argv)
 {
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    return executable.parent_path() / METERLY_APP_MODULE_RELATIVE_DIR / kAppModuleFileName;
-}
-
-int runApp(int argc, char** argv)
-{
-    const std::filesystem::path path = appModulePath();
+    // Never a path relative to the working folder: that could load someone else's module.
+    if (error) {
+        std::fprintf(stderr, "meterly: cannot find its own executable: %s\n",
+                     error.message().c_str());
+        return 1;
+    }
+    const std::filesystem::path path =
+        executable.parent_path() / METERLY_APP_MODULE_RELATIVE_DIR / kAppModuleFileName;
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     const auto entry =
         module ? reinterpret_cast<AppEntry>(::dlsym(module, kAppEntryName)) : nullptr;

@@ -1,6 +1,7 @@
 #include "ChildOutputPipe.h"
 
 #include <QProcess>
+#include <QSocketNotifier>
 
 #include <cerrno>
 #include <fcntl.h>

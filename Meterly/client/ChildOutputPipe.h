@@ -5,11 +5,9 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QSocketNotifier>
-
-#include <functional>
 
 class QProcess;
+class QSocketNotifier;
 
 class ChildOutputPipe : public QObject {
     Q_OBJECT
