@@ -49,3 +49,19 @@ mergeRefreshOutcomes(const QList<CodexAccountProfile>& profiles,
     }
     return dashboard;
 }
+
+CodexDashboardSnapshot withAccountsRead(const QList<CodexAccountProfile>& profiles,
+                                        const std::optional<CodexDashboardSnapshot>& current,
+                                        const CodexDashboardSnapshot& read)
+{
+    const QHash<QString, CodexAccountSnapshot> readById = accountsById(read);
+    const QHash<QString, CodexAccountSnapshot> currentById = accountsById(current);
+    CodexDashboardSnapshot dashboard{read.updatedAt, {}};
+    for (const CodexAccountProfile& profile : profiles) {
+        if (const auto account = readById.constFind(profile.id); account != readById.cend())
+            dashboard.accounts.append(*account);
+        else if (const auto kept = currentById.constFind(profile.id); kept != currentById.cend())
+            dashboard.accounts.append(*kept);
+    }
+    return dashboard;
+}

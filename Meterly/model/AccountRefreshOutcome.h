@@ -29,3 +29,9 @@ CodexDashboardSnapshot
 mergeRefreshOutcomes(const QList<CodexAccountProfile>& profiles,
                      const QHash<QString, AccountRefreshOutcome>& outcomesById,
                      const QHash<QString, CodexAccountSnapshot>& previousById, double now);
+
+// The current dashboard with the accounts just read in place of their old selves, in profile
+// order, dated as `read`; an account not read stays as it was.
+CodexDashboardSnapshot withAccountsRead(const QList<CodexAccountProfile>& profiles,
+                                        const std::optional<CodexDashboardSnapshot>& current,
+                                        const CodexDashboardSnapshot& read);

@@ -202,9 +202,42 @@ void AppModel::syncUsageWeekOffset()
 
 void AppModel::refresh()
 {
-    if (m_isRefreshing)
+    if (m_isRefreshing) {
+        // A refresh of some accounts leaves the others to this one.
+        if (!m_readingEveryAccount)
+            m_refreshQueued = true;
         return;
-    m_refreshQueued = false;
+    }
+    startRefresh(m_profiles, true);
+}
+
+void AppModel::refreshAccount(const QString& profileId)
+{
+    const auto profile =
+        std::find_if(m_profiles.cbegin(), m_profiles.cend(),
+                     [&](const CodexAccountProfile& p) { return p.id == profileId; });
+    if (profile == m_profiles.cend())
+        return;
+    if (m_isRefreshing) {
+        if (!m_readingEveryAccount && !m_readingIds.contains(profileId))
+            m_accountsQueued.insert(profileId);
+        return;
+    }
+    startRefresh({*profile}, false);
+}
+
+void AppModel::startRefresh(const QList<CodexAccountProfile>& profiles, bool everyAccount)
+{
+    m_readingEveryAccount = everyAccount;
+    m_readingIds.clear();
+    for (const CodexAccountProfile& profile : profiles) {
+        m_readingIds.insert(profile.id);
+        m_accountsQueued.remove(profile.id);
+    }
+    if (everyAccount) {
+        m_refreshQueued = false;
+        m_accountsQueued.clear();
+    }
     setIsRefreshing(true);
     setErrorMessage(m_profilesProblem);
 
@@ -217,18 +250,18 @@ void AppModel::refresh()
     if (*executable != m_codexPath)
         assignCodexPath(*executable);
 
-    const QList<CodexAccountProfile> profiles = m_profiles;
     auto previousById = accountsById(m_dashboard);
     auto* run = new RefreshRun(
         CodexAppServerClient(*executable), m_readTimeouts, profiles, previousById,
-        [this, profiles, previousById](QHash<QString, AccountRefreshOutcome> outcomes) {
-            finishRefresh(profiles, outcomes, previousById);
+        [this, profiles, everyAccount,
+         previousById](QHash<QString, AccountRefreshOutcome> outcomes) {
+            finishRefresh(profiles, everyAccount, outcomes, previousById);
         },
         this);
     connect(this, &AppModel::refreshFinished, run, &QObject::deleteLater);
 }
 
-void AppModel::finishRefresh(const QList<CodexAccountProfile>& profiles,
+void AppModel::finishRefresh(const QList<CodexAccountProfile>& profiles, bool everyAccount,
                              const QHash<QString, AccountRefreshOutcome>& outcomes,
                              const QHash<QString, CodexAccountSnapshot>& previousById)
 {
@@ -238,14 +271,19 @@ void AppModel::finishRefresh(const QList<CodexAccountProfile>& profiles,
         return std::none_of(m_profiles.cbegin(), m_profiles.cend(),
                             [&](const CodexAccountProfile& p) { return p.id == read.id; });
     });
-    const CodexDashboardSnapshot dashboard =
-        mergeRefreshOutcomes(kept, outcomes, previousById, m_clock.now());
+    const double now = m_clock.now();
+    CodexDashboardSnapshot dashboard = mergeRefreshOutcomes(kept, outcomes, previousById, now);
+    if (!everyAccount)
+        dashboard = withAccountsRead(m_profiles, m_dashboard, dashboard);
     if (const auto saved = SharedSnapshotStore::saveDashboard(dashboard); !saved) {
         setErrorMessage(saved.error());
         endRefresh();
         return;
     }
-    noteRefreshedDashboard(dashboard);
+    QSet<QString> readIds;
+    for (const CodexAccountProfile& profile : kept)
+        readIds.insert(profile.id);
+    noteRefreshedDashboard(dashboard, readIds);
     setDashboard(dashboard);
     const qint64 offset = clampedWeekOffset(dashboard, m_usageWeekOffset);
     if (offset != m_usageWeekOffset) {
@@ -261,17 +299,37 @@ void AppModel::finishRefresh(const QList<CodexAccountProfile>& profiles,
 
 void AppModel::endRefresh()
 {
+    m_readingEveryAccount = false;
+    m_readingIds.clear();
     setIsRefreshing(false);
     Q_EMIT refreshFinished();
-    // What a refresh that was running read may predate a spent reset credit.
-    if (m_refreshQueued)
-        QMetaObject::invokeMethod(this, &AppModel::refresh, Qt::QueuedConnection);
+    // What a refresh that was running read may predate a spent reset credit or a Codex turn.
+    if (m_refreshQueued || !m_accountsQueued.isEmpty())
+        QMetaObject::invokeMethod(this, &AppModel::refreshWhatWasAskedMeanwhile,
+                                  Qt::QueuedConnection);
 }
 
-void AppModel::noteRefreshedDashboard(const CodexDashboardSnapshot& dashboard)
+void AppModel::refreshWhatWasAskedMeanwhile()
+{
+    if (m_isRefreshing)
+        return;
+    if (m_refreshQueued) {
+        refresh();
+        return;
+    }
+    QList<CodexAccountProfile> queued = m_profiles;
+    queued.removeIf(
+        [this](const CodexAccountProfile& p) { return !m_accountsQueued.contains(p.id); });
+    m_accountsQueued.clear();
+    if (!queued.isEmpty())
+        startRefresh(queued, false);
+}
+
+void AppModel::noteRefreshedDashboard(const CodexDashboardSnapshot& dashboard,
+                                      const QSet<QString>& readIds)
 {
     const double now = m_clock.now();
-    m_paceReadings.record(dashboard, now);
+    m_paceReadings.record(dashboard, now, readIds);
     AlertPlan plan = planAlerts(
         dashboard,
         [&](const QString& accountId, const CodexLimitWindow& window) {

@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <chrono>
@@ -78,9 +79,13 @@ public:
     // Takes over the offset the widget may have stored.
     void syncUsageWeekOffset();
 
-    // Reads every profile and publishes the merged dashboard. A call while one runs is dropped;
-    // refreshFinished() follows every refresh that started.
+    // Reads every profile and publishes the merged dashboard. A call while one runs is dropped,
+    // unless that one reads only some accounts: then this one follows it. refreshFinished()
+    // follows every refresh that started.
     void refresh();
+    // Reads only this profile and publishes the dashboard with it; the other accounts stay as
+    // they are. Dropped when the running refresh reads it already, else it follows that one.
+    void refreshAccount(const QString& profileId);
     // Starts the monitoring loop unless it runs already.
     void startMonitoring();
     // Replaces the loop; a refresh that is running finishes, then the new loop refreshes.
@@ -134,11 +139,14 @@ private:
                          void (AppModel::*changedSignal)());
 
     qint64 clampedWeekOffset(const CodexDashboardSnapshot& dashboard, qint64 offset) const;
-    void finishRefresh(const QList<CodexAccountProfile>& profiles,
+    void startRefresh(const QList<CodexAccountProfile>& profiles, bool everyAccount);
+    void finishRefresh(const QList<CodexAccountProfile>& profiles, bool everyAccount,
                        const QHash<QString, AccountRefreshOutcome>& outcomes,
                        const QHash<QString, CodexAccountSnapshot>& previousById);
     void endRefresh();
-    void noteRefreshedDashboard(const CodexDashboardSnapshot& dashboard);
+    void refreshWhatWasAskedMeanwhile();
+    void noteRefreshedDashboard(const CodexDashboardSnapshot& dashboard,
+                                const QSet<QString>& readIds);
     void setResetCreditUse(const QString& accountId, ResetCreditUse use);
 
     const Clock& m_clock;
@@ -162,6 +170,11 @@ private:
     PaceReadings m_paceReadings;
     QHash<QString, ResetCreditUse> m_resetCreditUses;
     ResetCreditSpending m_resetCredits;
+    // What the running refresh reads: every account, or only these; and what was asked while it
+    // ran.
+    bool m_readingEveryAccount = false;
+    QSet<QString> m_readingIds;
     bool m_refreshQueued = false;
+    QSet<QString> m_accountsQueued;
     std::unique_ptr<MonitoringLoop> m_monitoring;
 };

@@ -41,11 +41,8 @@ void MonitoringLoop::onRefreshFinished()
 
 void MonitoringLoop::onTimeout()
 {
-    // A refresh someone else started stands in for this one, as it would for any caller.
-    if (m_model.isRefreshing()) {
-        waitInterval();
-        return;
-    }
+    // A refresh of every account that runs already stands in for this one, as it would for any
+    // caller; one of some accounts ends first and this one follows it.
     m_state = State::Refreshing;
     m_model.refresh();
 }

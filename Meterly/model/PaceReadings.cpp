@@ -48,10 +48,11 @@ QByteArray PaceReadings::encode() const
     return QJsonDocument(accounts).toJson(QJsonDocument::Compact);
 }
 
-void PaceReadings::record(const CodexDashboardSnapshot& dashboard, double now)
+void PaceReadings::record(const CodexDashboardSnapshot& dashboard, double now,
+                          const std::optional<QSet<QString>>& readIds)
 {
     for (const CodexAccountSnapshot& account : dashboard.accounts) {
-        if (!account.limits || account.errorMessage)
+        if (!account.limits || account.errorMessage || (readIds && !readIds->contains(account.id)))
             continue;
         QHash<QString, Period>& windows = m_accounts[account.id];
         for (const CodexLimitWindow& window : account.limits->windows) {

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <cmath>
 #include <optional>
@@ -29,9 +30,10 @@ public:
     QByteArray encode() const;
 
     // Adds a reading at `now` for each window of the accounts that were just read (an account
-    // whose read failed shows older limits), starts over when a window's period changed, and
-    // forgets what forgetGone() forgets.
-    void record(const CodexDashboardSnapshot& dashboard, double now);
+    // whose read failed shows older limits; absent `readIds` means every account was read),
+    // starts over when a window's period changed, and forgets what forgetGone() forgets.
+    void record(const CodexDashboardSnapshot& dashboard, double now,
+                const std::optional<QSet<QString>>& readIds = std::nullopt);
     // Drops the periods that ended and the accounts and windows the dashboard no longer has.
     void forgetGone(const CodexDashboardSnapshot& dashboard, double now);
 
