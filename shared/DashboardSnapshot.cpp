@@ -3,8 +3,54 @@
 #include <QDir>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include <pwd.h>
+
+namespace {
+
+struct BlockReasonNames {
+    CodexBlockReason reason;
+    const char* key;
+    const char* text;
+};
+
+constexpr std::array<BlockReasonNames, 5> kBlockReasons{{
+    {CodexBlockReason::LimitReached, "limitReached", "Limit reached"},
+    {CodexBlockReason::WorkspaceCreditsUsedUp, "workspaceCreditsUsedUp",
+     "Workspace credits used up"},
+    {CodexBlockReason::WorkspaceUsageLimitReached, "workspaceUsageLimitReached",
+     "Workspace usage limit reached"},
+    {CodexBlockReason::SpendLimitReached, "spendLimitReached", "Spend limit reached"},
+    {CodexBlockReason::UsageNotAllowed, "usageNotAllowed", "Usage not allowed now"},
+}};
+
+const BlockReasonNames& namesOf(CodexBlockReason reason)
+{
+    return *std::find_if(kBlockReasons.cbegin(), kBlockReasons.cend(),
+                         [&](const BlockReasonNames& names) { return names.reason == reason; });
+}
+
+} // namespace
+
+QString blockReasonText(CodexBlockReason reason)
+{
+    return QString::fromLatin1(namesOf(reason).text);
+}
+
+QString blockReasonKey(CodexBlockReason reason)
+{
+    return QString::fromLatin1(namesOf(reason).key);
+}
+
+CodexBlockReason blockReasonFromKey(const QString& key)
+{
+    const auto names =
+        std::find_if(kBlockReasons.cbegin(), kBlockReasons.cend(),
+                     [&](const BlockReasonNames& n) { return key == QLatin1String(n.key); });
+    return names == kBlockReasons.cend() ? CodexBlockReason::UsageNotAllowed : names->reason;
+}
 
 std::optional<QString> CodexLimitSnapshot::planLabel() const
 {

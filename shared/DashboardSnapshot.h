@@ -34,6 +34,30 @@ struct CodexResetCredit {
     bool operator==(const CodexResetCredit&) const = default;
 };
 
+// Why the server says the account may not be used now.
+enum class CodexBlockReason {
+    LimitReached,
+    WorkspaceCreditsUsedUp,
+    WorkspaceUsageLimitReached,
+    SpendLimitReached,
+    UsageNotAllowed,
+};
+
+struct CodexAccountBlock {
+    CodexBlockReason reason = CodexBlockReason::UsageNotAllowed;
+    // When the block ends, where the server says so.
+    std::optional<double> until;
+
+    bool operator==(const CodexAccountBlock&) const = default;
+};
+
+// The reason in plain words: "Limit reached", "Spend limit reached" and the like.
+QString blockReasonText(CodexBlockReason reason);
+// The reason's stable key in stored data and in scripts' output: "limitReached" and the like.
+QString blockReasonKey(CodexBlockReason reason);
+// An unknown key, as a newer Meterly may write, still means blocked.
+CodexBlockReason blockReasonFromKey(const QString& key);
+
 struct CodexLimitSnapshot {
     double fetchedAt = 0;
     std::optional<QString> plan;
@@ -42,6 +66,8 @@ struct CodexLimitSnapshot {
     QList<CodexResetCredit> resetCredits;
     // How many credits the server reported; it may know more than it listed.
     std::optional<qint64> resetCreditCount = std::nullopt;
+    // Present while the server says the account may not be used; absent in older stored data.
+    std::optional<CodexAccountBlock> blocked = std::nullopt;
 
     // The number of reset credits to show: the reported count or the listed credits, whichever is
     // larger.

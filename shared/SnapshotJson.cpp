@@ -49,6 +49,13 @@ QJsonObject toJson(const CodexResetCredit& c)
     return o;
 }
 
+QJsonObject toJson(const CodexAccountBlock& b)
+{
+    QJsonObject o{{QLatin1String("reason"), blockReasonKey(b.reason)}};
+    putOptional(o, QLatin1String("until"), b.until);
+    return o;
+}
+
 QJsonObject toJson(const CodexLimitSnapshot& l)
 {
     QJsonObject o{{QLatin1String("fetchedAt"), l.fetchedAt},
@@ -57,6 +64,8 @@ QJsonObject toJson(const CodexLimitSnapshot& l)
     putOptional(o, QLatin1String("plan"), l.plan);
     putOptional(o, QLatin1String("creditBalance"), l.creditBalance);
     putOptional(o, QLatin1String("resetCreditCount"), l.resetCreditCount);
+    if (l.blocked)
+        o.insert(QLatin1String("blocked"), toJson(*l.blocked));
     return o;
 }
 
@@ -125,6 +134,12 @@ CodexResetCredit resetCreditFrom(const QJsonObject& o)
             optionalString(o, QLatin1String("creditId"))};
 }
 
+CodexAccountBlock accountBlockFrom(const QJsonObject& o)
+{
+    return {blockReasonFromKey(requiredString(o, QLatin1String("reason"))),
+            optionalInstant(o, QLatin1String("until"))};
+}
+
 CodexLimitSnapshot limitSnapshotFrom(const QJsonObject& o)
 {
     const double fetchedAt = requiredInstant(o, QLatin1String("fetchedAt"));
@@ -135,7 +150,10 @@ CodexLimitSnapshot limitSnapshotFrom(const QJsonObject& o)
     auto credits = objectList<CodexResetCredit>(requiredArray(o, QLatin1String("resetCredits")),
                                                 QLatin1String("resetCredits"), resetCreditFrom);
     const auto creditCount = optionalInteger(o, QLatin1String("resetCreditCount"));
-    return {fetchedAt, plan, std::move(windows), balance, std::move(credits), creditCount};
+    std::optional<CodexAccountBlock> blocked;
+    if (const auto block = optionalObject(o, QLatin1String("blocked")))
+        blocked = nested(QStringLiteral("blocked"), [&] { return accountBlockFrom(*block); });
+    return {fetchedAt, plan, std::move(windows), balance, std::move(credits), creditCount, blocked};
 }
 
 CodexUsageDay usageDayFrom(const QJsonObject& o)

@@ -11,6 +11,7 @@
 
 QJsonObject toJson(const CodexLimitWindow& window);
 QJsonObject toJson(const CodexResetCredit& credit);
+QJsonObject toJson(const CodexAccountBlock& block);
 QJsonObject toJson(const CodexLimitSnapshot& limits);
 QJsonObject toJson(const CodexUsageDay& day);
 QJsonObject toJson(const CodexUsageSummary& summary);
@@ -23,6 +24,7 @@ QJsonObject toJson(const CodexAccountProfile& profile);
 namespace json {
 CodexLimitWindow limitWindowFrom(const QJsonObject& object);
 CodexResetCredit resetCreditFrom(const QJsonObject& object);
+CodexAccountBlock accountBlockFrom(const QJsonObject& object);
 CodexLimitSnapshot limitSnapshotFrom(const QJsonObject& object);
 CodexUsageDay usageDayFrom(const QJsonObject& object);
 CodexUsageSummary usageSummaryFrom(const QJsonObject& object);
