@@ -1,5 +1,6 @@
 #include "SettingsFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 QString meterlyConfigFolder()
@@ -19,34 +24,71 @@ QString meterlyConfigFolder()
 
 namespace {
 
-bool ensurePrivateFolder(const QString& path)
+QByteArray encoded(const QString& path)
 {
-    QDir dir(path);
-    if (!dir.exists() && !QDir().mkpath(path))
-        return false;
-    constexpr auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    const QFileInfo info(path);
-    if (info.isDir() && info.permissions() != ownerOnly)
-        QFile::setPermissions(path, ownerOnly);
-    return info.isDir();
+    return QFile::encodeName(path);
 }
 
-// Gives an existing file of ours read and write permission for the user only. A file that lost
-// them (restored from a backup, changed by hand) would otherwise be refused for good.
-void keepFilePrivate(const QString& path)
+std::optional<struct stat> statOf(const QString& path)
 {
-    constexpr auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
-    constexpr auto modeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                              QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
-                              QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    const QFileInfo info(path);
-    if (info.isFile() && (info.permissions() & modeBits) != ownerOnly)
-        QFile::setPermissions(path, ownerOnly);
+    struct stat info {};
+    if (::stat(encoded(path).constData(), &info) != 0)
+        return std::nullopt;
+    return info;
+}
+
+bool writableByOthers(const struct stat& info)
+{
+    return (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// Sets the mode of a file or folder of ours; a symbolic link is left alone, so that the mode of
+// whatever it points to never changes through it.
+void setModeOfOwn(const QString& path, mode_t mode)
+{
+    struct stat info {};
+    if (::lstat(encoded(path).constData(), &info) != 0 || S_ISLNK(info.st_mode) ||
+        info.st_uid != ::geteuid() || (info.st_mode & 07777) == mode)
+        return;
+    ::fchmodat(AT_FDCWD, encoded(path).constData(), mode, AT_SYMLINK_NOFOLLOW);
+}
+
+Expected<void, QString> ensurePrivateFolder(const QString& path)
+{
+    if (const auto problem = settingsFolderProblem())
+        return unexpected(*problem);
+    if (!QFileInfo(path).isDir() && !QDir().mkpath(path))
+        return unexpected(QStringLiteral("its folder cannot be created"));
+    setModeOfOwn(path, S_IRWXU);
+    return {};
+}
+
+// A file of ours that lost its owner's read or write permission (restored from a backup, changed
+// by hand) would otherwise be refused for good. Others' bits stay until the next save, so that
+// isPrivateSettingsFile() still sees them.
+void keepFileReadable(const QString& path)
+{
+    if (const auto info = statOf(path); info && S_ISREG(info->st_mode))
+        setModeOfOwn(path, (info->st_mode & 07777) | S_IRUSR | S_IWUSR);
 }
 
 QString settingsPath(const QString& baseName)
 {
     return meterlyConfigFolder() + QLatin1Char('/') + baseName + QStringLiteral(".ini");
+}
+
+std::optional<QString> fileProblem(const QString& path)
+{
+    const auto info = statOf(path);
+    if (!info)
+        return std::nullopt;
+    if (info->st_uid != ::geteuid())
+        return QStringLiteral("%1 belongs to another user").arg(QDir::toNativeSeparators(path));
+    if (info->st_size > kMostSettingsFileBytes)
+        return QStringLiteral("%1 is larger than %2 MiB")
+            .arg(QDir::toNativeSeparators(path))
+            .arg(kMostSettingsFileBytes / (1024 * 1024));
+    return std::nullopt;
 }
 
 using Values = QList<std::pair<QString, QVariant>>;
@@ -79,18 +121,62 @@ bool sameValues(const Values& written, const Values& read)
     return true;
 }
 
-// Writes `bytes` to a new private file next to `path`, on disk before the call returns.
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Writes `bytes` to a new private file next to `path`, on disk before the call returns. Written
+// directly, so that a full disk or a file-size limit is named instead of "Unknown error".
 Expected<QString, QString> writeSibling(const QString& path, const QByteArray& bytes)
 {
     QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
     if (!file.open())
         return unexpected(file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return unexpected(file.errorString());
+    for (qsizetype written = 0; written < bytes.size();) {
+        const ssize_t n =
+            ::write(file.handle(), bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return unexpected(errnoText(n < 0 ? errno : ENOSPC));
+        written += n;
+    }
     if (::fsync(file.handle()) != 0)
-        return unexpected(QString::fromLocal8Bit(std::strerror(errno)));
+        return unexpected(errnoText(errno));
     file.setAutoRemove(false);
     return file.fileName();
+}
+
+// Scratch copies that a killed save left behind hold e-mail addresses; once no save can still
+// be using them, they go.
+void removeStaleScratchFiles(const QString& path)
+{
+    const QFileInfo settings(path);
+    const QDir folder = settings.dir();
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-60);
+    const QStringList names = folder.entryList({settings.fileName() + QStringLiteral(".??????")},
+                                               QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        const QFileInfo scratch(folder.filePath(name));
+        if (scratch.lastModified() < before && scratch.ownerId() == ::geteuid())
+            QFile::remove(scratch.filePath());
+    }
+}
+
+// QSettings does not say why its write was cut; the usual reasons are plain to see afterwards.
+QString cutWriteReason(const QString& draftName)
+{
+    struct rlimit limit {};
+    const qint64 written = QFileInfo(draftName).size();
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        quint64(written) >= limit.rlim_cur)
+        return errnoText(EFBIG);
+    struct statvfs disk {};
+    if (::statvfs(encoded(draftName).constData(), &disk) == 0 &&
+        quint64(disk.f_bavail) * disk.f_frsize < quint64(written) + 4096)
+        return errnoText(ENOSPC);
+    return QStringLiteral("the new content could not be written whole");
 }
 
 // Removes the files it names when it goes out of scope.
@@ -160,23 +246,54 @@ Expected<void, QString> replaceWithEdited(const QString& path, const SettingsEdi
         // A name QSettings has never seen, so it parses the bytes instead of trusting its cache.
         const QSettings check(*finalName, QSettings::IniFormat);
         if (check.status() != QSettings::NoError || !sameValues(meant, allValues(check)))
-            return unexpected(QStringLiteral("the new content could not be written whole"));
+            return unexpected(cutWriteReason(*draftName));
     }
     if (::rename(QFile::encodeName(*finalName).constData(), QFile::encodeName(path).constData()) !=
         0)
-        return unexpected(QString::fromLocal8Bit(std::strerror(errno)));
+        return unexpected(errnoText(errno));
     scratch.forget(*finalName);
     return {};
 }
 
 } // namespace
 
+std::optional<QString> settingsFolderProblem()
+{
+    const QString folder = meterlyConfigFolder();
+    const auto info = statOf(folder);
+    if (!info)
+        return std::nullopt;
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (!S_ISDIR(info->st_mode))
+        return QStringLiteral("Meterly's settings folder %1 is not a folder. Move it away, or "
+                              "set XDG_CONFIG_HOME to a folder that only you own.")
+            .arg(shown);
+    if (info->st_uid != ::geteuid())
+        return QStringLiteral("Meterly's settings folder %1 belongs to another user, so Meterly "
+                              "will not use it. Remove it, or set XDG_CONFIG_HOME to a folder "
+                              "that only you own.")
+            .arg(shown);
+    return std::nullopt;
+}
+
+bool isPrivateSettingsFile(const QString& baseName)
+{
+    const auto folder = statOf(meterlyConfigFolder());
+    const auto file = statOf(settingsPath(baseName));
+    return folder && file && folder->st_uid == ::geteuid() && file->st_uid == ::geteuid() &&
+           !writableByOthers(*folder) && !writableByOthers(*file);
+}
+
 std::unique_ptr<QSettings> openSettingsFile(const QString& baseName)
 {
-    if (!ensurePrivateFolder(meterlyConfigFolder()))
+    if (settingsFolderProblem())
         return nullptr;
     const QString path = settingsPath(baseName);
-    keepFilePrivate(path);
+    if (const auto problem = fileProblem(path)) {
+        qWarning("Meterly did not read %s.", qUtf8Printable(*problem));
+        return nullptr;
+    }
+    keepFileReadable(path);
     auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     if (settings->status() != QSettings::NoError)
         return nullptr;
@@ -191,15 +308,24 @@ Expected<void, QString> saveSettingsFile(const QString& baseName, const Settings
         return unexpected(
             QStringLiteral("Could not save %1: %2").arg(QDir::toNativeSeparators(path), reason));
     };
-    if (!ensurePrivateFolder(meterlyConfigFolder()))
-        return failed(QStringLiteral("its folder cannot be created"));
-    keepFilePrivate(path);
+    if (const auto folder = ensurePrivateFolder(meterlyConfigFolder()); !folder)
+        return failed(folder.error());
+    if (const auto problem = fileProblem(path))
+        return failed(*problem);
+    setModeOfOwn(path, S_IRUSR | S_IWUSR);
     // The lock QSettings itself takes, so other writers of the file wait for this one; but
     // never for long, since a lock that cannot be removed would otherwise hang the caller.
     const QString lockPath = path + QStringLiteral(".lock");
     QLockFile lock(lockPath);
-    if (!lock.tryLock(lockWait))
-        return failed(QStringLiteral("%1 stays locked").arg(QDir::toNativeSeparators(lockPath)));
+    if (!lock.tryLock(lockWait)) {
+        const int error = errno;
+        if (lock.error() == QLockFile::LockFailedError)
+            return failed(
+                QStringLiteral("%1 stays locked").arg(QDir::toNativeSeparators(lockPath)));
+        return failed(QStringLiteral("%1 cannot be created: %2")
+                          .arg(QDir::toNativeSeparators(lockPath), errnoText(error)));
+    }
+    removeStaleScratchFiles(path);
     const auto replaced = replaceWithEdited(path, edit);
     if (!replaced)
         return failed(replaced.error());

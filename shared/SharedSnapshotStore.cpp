@@ -42,17 +42,16 @@ Expected<void, QString> storeValue(const QString& key, const QVariant& value)
 
 } // namespace
 
-std::optional<CodexDashboardSnapshot> SharedSnapshotStore::loadDashboard()
+namespace {
+
+std::optional<CodexDashboardSnapshot> dashboardIn(const QSettings& container)
 {
-    const auto container = openContainer();
-    if (!container)
-        return std::nullopt;
-    const QVariant current = container->value(kDashboardKey);
+    const QVariant current = container.value(SharedSnapshotStore::kDashboardKey);
     if (current.isValid()) {
         if (auto dashboard = decodeDashboard(current.toByteArray()))
             return std::move(dashboard).value();
     }
-    const QVariant legacy = container->value(kLegacyLimitsKey);
+    const QVariant legacy = container.value(SharedSnapshotStore::kLegacyLimitsKey);
     if (!legacy.isValid())
         return std::nullopt;
     const auto limits = decodeLimitSnapshot(legacy.toByteArray());
@@ -65,6 +64,22 @@ std::optional<CodexDashboardSnapshot> SharedSnapshotStore::loadDashboard()
                                  std::nullopt,
                                  std::nullopt};
     return CodexDashboardSnapshot{limits->fetchedAt, {account}};
+}
+
+} // namespace
+
+std::optional<CodexDashboardSnapshot> SharedSnapshotStore::loadDashboard()
+{
+    std::optional<CodexDashboardSnapshot> shared;
+    if (const auto container = openSettingsFile(groupIdentifier()))
+        shared = dashboardIn(*container);
+    // A save the container refused went to the program's own file; the newer one is the truth.
+    std::optional<CodexDashboardSnapshot> own;
+    if (const auto file = openSettingsFile(ownSettingsName()))
+        own = dashboardIn(*file);
+    if (own && (!shared || own->updatedAt > shared->updatedAt))
+        return own;
+    return shared;
 }
 
 Expected<void, QString> SharedSnapshotStore::saveDashboard(const CodexDashboardSnapshot& dashboard)

@@ -36,8 +36,10 @@ bool ChildOutputPipe::attach(QProcess& process)
 
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setChildProcessModifier([writeEnd = m_writeEnd] {
-        // Runs in the child between fork and exec: only async-signal-safe calls.
-        if (::dup2(writeEnd, STDOUT_FILENO) < 0)
+        // Runs in the child between fork and exec: only async-signal-safe calls. A session of
+        // its own makes the child lead a process group, so that ending the group also ends
+        // whatever the child starts (a wrapper's helpers, the npm launcher's binary).
+        if (::dup2(writeEnd, STDOUT_FILENO) < 0 || ::setsid() < 0)
             ::_exit(127);
     });
     m_notifier = new QSocketNotifier(m_readEnd, QSocketNotifier::Read, this);

@@ -92,6 +92,14 @@ std::optional<QString> AppSettings::loadExecutablePath()
     const QVariant stored = storedValue(kExecutablePathKey);
     if (!stored.isValid())
         return std::nullopt;
+    // Someone else may have written the path Meterly would run; it goes, so that no later save
+    // makes it look like the user's own.
+    if (!isPrivateSettingsFile(kFileBaseName)) {
+        qWarning("Meterly removed the Codex path from its settings file, which others can write.");
+        (void)saveSettingsFile(kFileBaseName,
+                               [](QSettings& settings) { settings.remove(kExecutablePathKey); });
+        return std::nullopt;
+    }
     return stored.toString();
 }
 

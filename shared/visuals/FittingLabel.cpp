@@ -1,11 +1,18 @@
 #include "FittingLabel.h"
 
-#include "OutsideText.h"
+#include "shared/OutsideText.h"
 
 #include <QPainter>
 
+namespace {
+
+// More than any one line can show; beyond it, laying the text out would only cost time.
+constexpr qsizetype kMostOneLineLength = 1024;
+
+} // namespace
+
 FittingLabel::FittingLabel(const QString& text, qreal minimumScale, QWidget* parent)
-    : QLabel(oneLineText(text), parent)
+    : QLabel(oneLineText(boundedText(text, kMostOneLineLength)), parent)
     , m_minimumScale(minimumScale)
 {
     // Also what the size hint is measured from: auto-detected rich text would size the label
@@ -16,7 +23,9 @@ FittingLabel::FittingLabel(const QString& text, qreal minimumScale, QWidget* par
 
 QSize FittingLabel::minimumSizeHint() const
 {
-    return {0, QLabel::minimumSizeHint().height()};
+    // One line of the font, whatever the text: no layout of the text on every pass.
+    const QMargins margins = contentsMargins();
+    return {0, fontMetrics().height() + margins.top() + margins.bottom() + 2 * margin()};
 }
 
 void FittingLabel::paintEvent(QPaintEvent*)

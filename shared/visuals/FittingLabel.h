@@ -1,6 +1,7 @@
 #pragma once
 // A one-line label that shrinks its font down to `minimumScale` of its size to fit the width it
-// gets, and only then elides. text() stays the whole text, shown literally on one line.
+// gets, and only then elides. text() is the text shown literally on one line, cut where no line
+// could show more.
 
 #include <QLabel>
 

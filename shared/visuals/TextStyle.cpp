@@ -1,6 +1,6 @@
 #include "TextStyle.h"
 
-#include "OutsideText.h"
+#include "shared/OutsideText.h"
 
 #include <QLabel>
 

@@ -5,6 +5,7 @@
 #include "model/AppSettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <signal.h>
@@ -75,6 +76,49 @@ TEST_F(FaultsChildProcesses, QuittingMeterlyEndsTheServersItStarted)
     ASSERT_TRUE(meterly.waitForFinished(10000));
     EXPECT_EQ(meterly.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(runningFakes(), 0) << "app servers outlived Meterly";
+}
+
+TEST_F(FaultsChildProcesses, WhatAServerStartedEndsWithIt)
+{
+    // A wrapper, as package managers install them, that leaves a helper which ignores SIGTERM.
+    const QString helpers = m_recordFolder.filePath(QStringLiteral("helpers"));
+    const QString wrapper = m_recordFolder.filePath(QStringLiteral("codex"));
+    QFile script(wrapper);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\n"
+                                "sh -c 'trap \"\" TERM; echo $$ >> \"%1\"; exec sleep 600' &\n"
+                                "exec \"%2\" \"$@\"\n")
+                     .arg(helpers, fakeCodexPath())
+                     .toUtf8());
+    script.close();
+    ASSERT_TRUE(script.setPermissions(script.permissions() | QFile::ExeOwner));
+    const auto model = startModel({account(QStringLiteral("wrapped"), stubbornServer())});
+    model->setCodexPath(wrapper);
+
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(refreshAndWait(*model)) << "refresh " << i;
+
+    const auto helperPids = [&] {
+        QFile file(helpers);
+        QList<pid_t> pids;
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                if (!line.isEmpty())
+                    pids.append(pid_t(line.toLongLong()));
+            }
+        }
+        return pids;
+    };
+    const auto living = [&] {
+        const QList<pid_t> pids = helperPids();
+        return std::count_if(pids.cbegin(), pids.cend(),
+                             [](pid_t pid) { return ::kill(pid, 0) == 0; });
+    };
+    EXPECT_TRUE(waitUntil([&] { return helperPids().size() == 10; }));
+    EXPECT_TRUE(waitUntil([&] { return living() == 0; }))
+        << living() << " helpers outlived their app servers";
+    for (const pid_t pid : helperPids())
+        ::kill(pid, SIGKILL);
 }
 
 } // namespace

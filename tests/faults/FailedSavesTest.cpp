@@ -89,8 +89,7 @@ TEST(FaultsFailedSaves, AWriteCutShortKeepsTheOldFileWholeAndIsReported)
 
         const LimitedWrite cut = runLimitedWriter(old.size() + 512, file.what);
         EXPECT_EQ(cut.exitCode, 1) << "a cut write passed for success";
-        EXPECT_TRUE(cut.error.startsWith("Could not save " + path + ": "))
-            << cut.error.toStdString();
+        EXPECT_EQ(cut.error.trimmed(), "Could not save " + path + ": File too large");
         EXPECT_EQ(bytesOf(path), old);
         EXPECT_TRUE(file.readsAsSeeded());
         EXPECT_EQ(configFiles(), files) << "a scratch file was left behind";

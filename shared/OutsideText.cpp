@@ -1,7 +1,8 @@
 #include "OutsideText.h"
 
-#include <QTextDocument>
-#include <QWidget>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 namespace {
 
@@ -41,7 +42,14 @@ QString oneLineText(const QString& text)
     return cleaned(text, false);
 }
 
-void setPlainToolTip(QWidget* widget, const QString& text)
+QString boundedText(const QString& text, qsizetype most)
 {
-    widget->setToolTip(Qt::convertFromPlainText(displayText(text), Qt::WhiteSpaceNormal));
+    if (text.size() <= most)
+        return text;
+    // Only the part that is kept is searched, so a huge text costs no more than a short one.
+    const QString head = text.left(most);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, head);
+    graphemes.setPosition(most - 1);
+    const qsizetype cut = graphemes.isAtBoundary() ? most - 1 : graphemes.toPreviousBoundary();
+    return head.left(std::max<qsizetype>(cut, 0)) + QChar(0x2026);
 }

@@ -1,0 +1,11 @@
+#include "PlainToolTip.h"
+
+#include "shared/OutsideText.h"
+
+#include <QTextDocument>
+#include <QWidget>
+
+void setPlainToolTip(QWidget* widget, const QString& text)
+{
+    widget->setToolTip(Qt::convertFromPlainText(displayText(text), Qt::WhiteSpaceNormal));
+}
