@@ -310,7 +310,10 @@ TEST_F(WidgetViews, EveryFamilyMarksABlockedAccount)
     for (const WidgetFamily family :
          {WidgetFamily::Small, WidgetFamily::Medium, WidgetFamily::Large}) {
         SCOPED_TRACE(int(family));
-        render(family, CodexDashboardSnapshot{kFixedNow, {blocked, other}});
+        // The small family shows the healthiest account; a blocked one only when alone.
+        render(family, CodexDashboardSnapshot{kFixedNow, family == WidgetFamily::Small
+                                                             ? QList{blocked}
+                                                             : QList{blocked, other}});
         QCoreApplication::processEvents();
         const QLabel* mark = find<QLabel>("accountBlocked");
         ASSERT_TRUE(mark);
