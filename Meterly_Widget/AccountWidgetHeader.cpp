@@ -11,7 +11,7 @@
 
 namespace {
 
-// The glyph's width and the row's spacing: the e-mail starts under the name.
+// The glyph's width and the row's spacing: the e-mail and the block's reason start under the name.
 constexpr int kEmailIndent = 34;
 // The platform's caption-2 size, which the warning symbol follows.
 constexpr int kWarningSymbolSize = 10;
@@ -39,6 +39,15 @@ AccountWidgetHeader::AccountWidgetHeader(const CodexAccountSnapshot& account, bo
     }
     row->addStretch();
     addLayout(row);
+
+    if (account.limits && account.limits->blocked) {
+        QLabel* blocked = oneLineLabel(blockReasonText(account.limits->blocked->reason),
+                                       microFont(), Palette::coral(), 0.75);
+        blocked->setObjectName(QStringLiteral("accountBlocked"));
+        // A compact column has no width to spare for the indent.
+        blocked->setContentsMargins(compact ? 0 : kEmailIndent, 0, 0, 0);
+        addWidget(blocked);
+    }
 
     if (!compact && account.email && *account.email != account.displayName()) {
         QLabel* email = oneLineLabel(*account.email, microFont(), Palette::textSecondary());

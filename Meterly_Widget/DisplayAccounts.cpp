@@ -10,18 +10,20 @@ struct RankedAccount {
     qsizetype position = 0;
 };
 
-// An account without windows ranks below every account with one.
+// An account without windows ranks below every account with one; a blocked account has nothing
+// left.
 RankedAccount rank(const CodexLimitSnapshot& limits, qsizetype position)
 {
     RankedAccount ranked{-1, -1, position};
-    if (limits.windows.isEmpty())
+    const auto lowest = lowestRemainingPercent(limits);
+    if (!lowest)
         return ranked;
-    ranked.lowestRemaining = 100;
+    ranked.lowestRemaining = *lowest;
     ranked.remainingSum = 0;
-    for (const CodexLimitWindow& window : limits.windows) {
-        ranked.lowestRemaining = std::min(ranked.lowestRemaining, remainingPercent(window));
+    if (limits.blocked)
+        return ranked;
+    for (const CodexLimitWindow& window : limits.windows)
         ranked.remainingSum += remainingPercent(window);
-    }
     return ranked;
 }
 

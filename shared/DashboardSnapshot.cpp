@@ -52,6 +52,16 @@ CodexBlockReason blockReasonFromKey(const QString& key)
     return names == kBlockReasons.cend() ? CodexBlockReason::UsageNotAllowed : names->reason;
 }
 
+std::optional<qint64> lowestRemainingPercent(const CodexLimitSnapshot& limits)
+{
+    if (limits.blocked)
+        return 0;
+    std::optional<qint64> lowest;
+    for (const CodexLimitWindow& window : limits.windows)
+        lowest = std::min(lowest.value_or(100), remainingPercent(window));
+    return lowest;
+}
+
 std::optional<QString> CodexLimitSnapshot::planLabel() const
 {
     if (!plan || plan->isEmpty())
@@ -88,6 +98,18 @@ QList<CodexAccountSnapshot> CodexDashboardSnapshot::accountsWithLimits() const
     std::copy_if(accounts.cbegin(), accounts.cend(), std::back_inserter(result),
                  [](const CodexAccountSnapshot& a) { return a.limits.has_value(); });
     return result;
+}
+
+std::optional<qint64> CodexDashboardSnapshot::lowestRemainingPercent() const
+{
+    std::optional<qint64> lowest;
+    for (const CodexAccountSnapshot& account : accounts) {
+        if (!account.limits)
+            continue;
+        if (const auto remaining = ::lowestRemainingPercent(*account.limits))
+            lowest = std::min(lowest.value_or(100), *remaining);
+    }
+    return lowest;
 }
 
 std::optional<QString> CodexAccountProfile::expandedCodexHome() const

@@ -81,6 +81,10 @@ struct CodexLimitSnapshot {
     bool operator==(const CodexLimitSnapshot&) const = default;
 };
 
+// What is left of the account's limits: 0 while the server blocks it, else the least remaining of
+// its windows; absent with neither. The tray, the widget and `meterly status` all rank by it.
+std::optional<qint64> lowestRemainingPercent(const CodexLimitSnapshot& limits);
+
 struct CodexUsageDay {
     QString startDate;
     qint64 tokens = 0;
@@ -127,6 +131,8 @@ struct CodexDashboardSnapshot {
 
     bool hasUsageData() const;
     QList<CodexAccountSnapshot> accountsWithLimits() const;
+    // The lowest of every account's lowestRemainingPercent(); absent when none has one.
+    std::optional<qint64> lowestRemainingPercent() const;
 
     bool operator==(const CodexDashboardSnapshot&) const = default;
 };

@@ -56,6 +56,8 @@ QString DesktopNotifier::summaryText(const DesktopAlert& alert, double now)
                relativeTimeText(alert.resetsAt, now);
     case DesktopAlert::Kind::windowReset:
         return window + QStringLiteral(" has reset: %1% left").arg(alert.remainingPercent);
+    case DesktopAlert::Kind::blocked:
+        return alert.accountName + QStringLiteral(": ") + blockReasonText(alert.block->reason);
     }
     Q_UNREACHABLE();
 }
@@ -72,6 +74,10 @@ QString DesktopNotifier::bodyText(const DesktopAlert& alert, double now)
                completeDateTimeText(alert.resetsAt, *currentCalendar());
     case DesktopAlert::Kind::windowReset:
         return QStringLiteral("Resets next ") + resetText(alert.resetsAt, now);
+    case DesktopAlert::Kind::blocked:
+        if (alert.block->until && *alert.block->until > now)
+            return QStringLiteral("Codex can be used again ") + resetText(*alert.block->until, now);
+        return QStringLiteral("Codex says this account may not be used now");
     }
     Q_UNREACHABLE();
 }

@@ -30,15 +30,52 @@ std::optional<RateLimitWindow> optionalWindow(const QJsonObject& o, const char* 
     return nested(QString::fromLatin1(name), [&] { return rateLimitWindowFrom(*window); });
 }
 
+// Whether the account may be used now came to the reply long after the rest. These members are
+// read leniently: one that does not decode is left out, so a server that sends an odd value still
+// shows its percentages.
+template <class F> auto leniently(F&& decode) -> decltype(decode())
+{
+    try {
+        return decode();
+    } catch (const JsonDecodeFailure&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<bool> lenientBool(const QJsonObject& o, const char* name)
+{
+    const QJsonValue value = o.value(key(name));
+    return value.isBool() ? std::optional(value.toBool()) : std::nullopt;
+}
+
+std::optional<SpendControlLimit> spendControlLimitFrom(const QJsonObject& o)
+{
+    return leniently([&]() -> std::optional<SpendControlLimit> {
+        const auto object = optionalObject(o, key("individualLimit"));
+        if (!object)
+            return std::nullopt;
+        return SpendControlLimit{requiredString(*object, key("used")),
+                                 requiredString(*object, key("limit")),
+                                 requiredInteger(*object, key("remainingPercent")),
+                                 requiredInteger(*object, key("resetsAt"))};
+    });
+}
+
 RateLimitSnapshot rateLimitSnapshotFrom(const QJsonObject& o)
 {
     std::optional<CreditsSnapshot> credits;
     if (const auto object = optionalObject(o, key("credits")))
         credits = nested(QStringLiteral("credits"),
                          [&] { return CreditsSnapshot{optionalString(*object, key("balance"))}; });
-    return {optionalString(o, key("limitId")),  optionalString(o, key("limitName")),
-            optionalString(o, key("planType")), optionalWindow(o, "primary"),
-            optionalWindow(o, "secondary"),     credits};
+    return {optionalString(o, key("limitId")),
+            optionalString(o, key("limitName")),
+            optionalString(o, key("planType")),
+            optionalWindow(o, "primary"),
+            optionalWindow(o, "secondary"),
+            credits,
+            leniently([&] { return optionalString(o, key("rateLimitReachedType")); }),
+            lenientBool(o, "spendControlReached"),
+            spendControlLimitFrom(o)};
 }
 
 ResetCreditPayload resetCreditFrom(const QJsonObject& o)
@@ -77,6 +114,7 @@ RateLimitResult rateLimitResultFrom(const QJsonObject& o)
     if (const auto credits = optionalObject(o, key("rateLimitResetCredits")))
         result.rateLimitResetCredits = nested(QStringLiteral("rateLimitResetCredits"),
                                               [&] { return resetCreditSummaryFrom(*credits); });
+    result.ordinaryUsageAllowed = lenientBool(o, "ordinaryUsageAllowed");
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The app server's replies to "account/read" and "account/rateLimits/read", decoded strictly: a
-// required member that is missing, null or of the wrong type fails the whole reply.
+// required member that is missing, null or of the wrong type fails the whole reply. The members
+// saying whether the account may be used now are the exception (see AccountReplies.cpp).
 
 #include "shared/Expected.h"
 
@@ -38,6 +39,19 @@ struct CreditsSnapshot {
     bool operator==(const CreditsSnapshot&) const = default;
 };
 
+// A spend cap: `limit` is a decimal amount or "unlimited".
+struct SpendControlLimit {
+    QString used;
+    QString limit;
+    qint64 remainingPercent = 0;
+    // Whole seconds since 1970.
+    qint64 resetsAt = 0;
+
+    bool isUnlimited() const { return limit == QLatin1String("unlimited"); }
+
+    bool operator==(const SpendControlLimit&) const = default;
+};
+
 struct RateLimitSnapshot {
     std::optional<QString> limitId;
     std::optional<QString> limitName;
@@ -45,6 +59,10 @@ struct RateLimitSnapshot {
     std::optional<RateLimitWindow> primary;
     std::optional<RateLimitWindow> secondary;
     std::optional<CreditsSnapshot> credits;
+    // "rate_limit_reached", "workspace_owner_credits_depleted" and the like; absent while usable.
+    std::optional<QString> rateLimitReachedType = std::nullopt;
+    std::optional<bool> spendControlReached = std::nullopt;
+    std::optional<SpendControlLimit> individualLimit = std::nullopt;
 
     bool operator==(const RateLimitSnapshot&) const = default;
 };
@@ -72,6 +90,8 @@ struct RateLimitResult {
     // Member name and snapshot, in the order the reply holds them.
     std::optional<QList<std::pair<QString, RateLimitSnapshot>>> rateLimitsByLimitId;
     std::optional<ResetCreditSummary> rateLimitResetCredits;
+    // Absent when the server does not say (older CLIs, or null: unavailable).
+    std::optional<bool> ordinaryUsageAllowed = std::nullopt;
 
     bool operator==(const RateLimitResult&) const = default;
 };

@@ -10,6 +10,13 @@ namespace {
 
 using LimitEntry = std::pair<QString, RateLimitSnapshot>;
 
+std::optional<double> instantOf(std::optional<qint64> unixSeconds)
+{
+    if (!unixSeconds)
+        return std::nullopt;
+    return instantFromUnixSeconds(*unixSeconds);
+}
+
 QList<LimitEntry> limitEntries(const RateLimitResult& result)
 {
     if (!result.rateLimitsByLimitId || result.rateLimitsByLimitId->isEmpty())
@@ -26,12 +33,10 @@ CodexLimitWindow limitWindow(const QString& key, const QString& label, bool labe
 {
     const QString base = windowBaseTitle(window.windowDurationMins);
     const qint64 idNumber = window.windowDurationMins.value_or(window.usedPercent);
-    std::optional<double> resetsAt;
-    if (window.resetsAt)
-        resetsAt = instantFromUnixSeconds(*window.resetsAt);
     return {key + QLatin1Char('-') + QString::number(idNumber),
             labelled ? label + QStringLiteral(" \u00B7 ") + base : base,
-            std::clamp<qint64>(window.usedPercent, 0, 100), resetsAt, window.windowDurationMins};
+            std::clamp<qint64>(window.usedPercent, 0, 100), instantOf(window.resetsAt),
+            window.windowDurationMins};
 }
 
 QList<CodexLimitWindow> limitWindows(const QList<LimitEntry>& entries)
@@ -79,15 +84,70 @@ QList<CodexResetCredit> resetCredits(const RateLimitResult& result, double now)
     QList<CodexResetCredit> credits;
     for (qsizetype i = 0; i < kept.size(); ++i) {
         const ResetCreditPayload& credit = kept.at(i);
-        std::optional<double> expiresAt;
-        if (credit.expiresAt)
-            expiresAt = instantFromUnixSeconds(*credit.expiresAt);
         credits.append({QStringLiteral("reset-%1-%2").arg(credit.expiresAt.value_or(0)).arg(i),
                         credit.title && !credit.title->isEmpty() ? *credit.title
                                                                  : QStringLiteral("Full reset"),
-                        expiresAt, credit.id});
+                        instantOf(credit.expiresAt), credit.id});
     }
     return credits;
+}
+
+// A cap that is not unlimited, as one more window; an unlimited cap's percentage means nothing.
+std::optional<CodexLimitWindow> spendLimitWindow(const RateLimitSnapshot& chosen)
+{
+    if (!chosen.individualLimit || chosen.individualLimit->isUnlimited())
+        return std::nullopt;
+    const SpendControlLimit& cap = *chosen.individualLimit;
+    return CodexLimitWindow{QStringLiteral("spend-limit"), QStringLiteral("Spend limit"),
+                            100 - std::clamp<qint64>(cap.remainingPercent, 0, 100),
+                            instantFromUnixSeconds(cap.resetsAt), std::nullopt};
+}
+
+// When the last used-up window of the chosen limit resets; unknown when none is used up.
+std::optional<double> exhaustedUntil(const RateLimitSnapshot& chosen)
+{
+    std::optional<qint64> until;
+    for (const auto& window : {chosen.primary, chosen.secondary}) {
+        if (!window || window->usedPercent < 100)
+            continue;
+        if (!window->resetsAt)
+            return std::nullopt;
+        until = std::max(until.value_or(*window->resetsAt), *window->resetsAt);
+    }
+    return instantOf(until);
+}
+
+CodexBlockReason reachedReason(const QString& type)
+{
+    if (type == QLatin1String("rate_limit_reached"))
+        return CodexBlockReason::LimitReached;
+    if (type.endsWith(QLatin1String("_credits_depleted")))
+        return CodexBlockReason::WorkspaceCreditsUsedUp;
+    if (type.endsWith(QLatin1String("_usage_limit_reached")))
+        return CodexBlockReason::WorkspaceUsageLimitReached;
+    return CodexBlockReason::UsageNotAllowed;
+}
+
+// The server's own word on whether the account may be used; percentages and reset times never
+// decide it.
+std::optional<CodexAccountBlock> accountBlock(const RateLimitResult& result,
+                                              const RateLimitSnapshot& chosen)
+{
+    if (chosen.rateLimitReachedType) {
+        const CodexBlockReason reason = reachedReason(*chosen.rateLimitReachedType);
+        return CodexAccountBlock{reason, reason == CodexBlockReason::LimitReached
+                                             ? exhaustedUntil(chosen)
+                                             : std::nullopt};
+    }
+    if (chosen.spendControlReached.value_or(false)) {
+        std::optional<double> until;
+        if (chosen.individualLimit)
+            until = instantFromUnixSeconds(chosen.individualLimit->resetsAt);
+        return CodexAccountBlock{CodexBlockReason::SpendLimitReached, until};
+    }
+    if (!result.ordinaryUsageAllowed.value_or(true))
+        return CodexAccountBlock{CodexBlockReason::UsageNotAllowed, std::nullopt};
+    return std::nullopt;
 }
 
 } // namespace
@@ -119,6 +179,14 @@ CodexLimitSnapshot makeLimitSnapshot(const RateLimitResult& result, double now)
     std::optional<qint64> creditCount;
     if (result.rateLimitResetCredits)
         creditCount = result.rateLimitResetCredits->availableCount;
-    return {now,           chosen.planType,           limitWindows(entries),
-            creditBalance, resetCredits(result, now), creditCount};
+    QList<CodexLimitWindow> windows = limitWindows(entries);
+    if (auto spend = spendLimitWindow(chosen))
+        windows.append(*spend);
+    return {now,
+            chosen.planType,
+            std::move(windows),
+            creditBalance,
+            resetCredits(result, now),
+            creditCount,
+            accountBlock(result, chosen)};
 }

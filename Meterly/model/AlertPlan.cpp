@@ -54,8 +54,14 @@ public:
         // The window ran low in a period that has ended since.
         const QString below = key(QStringLiteral("below"));
         const auto lowBefore = m_old.constFind(below);
-        const bool hasReset =
+        bool hasReset =
             lowBefore != m_old.cend() && *lowBefore <= m_now && !isSamePeriod(*lowBefore, resetsAt);
+        // A new period does not mean the account may be used again: while the server blocks it,
+        // the reset waits for a read that says so.
+        if (hasReset && account.limits->blocked) {
+            remember(below, *lowBefore);
+            hasReset = false;
+        }
         if (remaining <= m_settings.warningPercent)
             remember(below, resetsAt);
 
@@ -92,6 +98,20 @@ public:
         // One alert per window and refresh; anything else due follows on a later refresh.
         if (chosen)
             m_plan.alerts.append(*chosen);
+    }
+
+    // Once per block: remembered while it lasts, forgotten with the first read without it. A
+    // block is a limit run out, so it follows the low-remaining switch.
+    void planBlock(const CodexAccountSnapshot& account, const CodexAccountBlock& block)
+    {
+        const QString key = memoryKey({QStringLiteral("blocked"), account.id});
+        const bool known = m_old.contains(key);
+        remember(key, block.until.value_or(m_now));
+        if (known || !m_settings.lowRemaining)
+            return;
+        m_plan.alerts.append({DesktopAlert::Kind::blocked, memoryKey({account.id}),
+                              account.displayName(), QString(), 0, block.until.value_or(0), 0, true,
+                              block});
     }
 
     void planCredit(const CodexAccountSnapshot& account, const CodexResetCredit& credit)
@@ -165,6 +185,8 @@ AlertPlan planAlerts(const CodexDashboardSnapshot& dashboard, const WindowForeca
     for (const CodexAccountSnapshot& account : dashboard.accounts) {
         if (!account.limits)
             continue;
+        if (account.limits->blocked)
+            planner.planBlock(account, *account.limits->blocked);
         for (const CodexLimitWindow& window : account.limits->windows) {
             if (!window.resetsAt)
                 continue;

@@ -1,8 +1,9 @@
 #pragma once
 // Which desktop notifications a dashboard calls for: a window's remaining falling to a threshold,
-// a forecast that runs out before the reset, a reset credit about to expire, and (optionally) a
-// window that has reset after running low. What was notified is remembered per window period and
-// per credit, so each fires once; the memory forgets ended periods and gone credits.
+// a forecast that runs out before the reset, a reset credit about to expire, an account the server
+// blocks, and (optionally) a window that has reset after running low. What was notified is
+// remembered per window period, per credit and per block, so each fires once; the memory forgets
+// ended periods, gone credits and lifted blocks.
 
 #include "shared/DashboardSnapshot.h"
 
@@ -34,8 +35,10 @@ struct DesktopAlert {
         runsOut,
         // A reset credit expires soon.
         creditExpiry,
-        // A window that had run low has reset.
+        // A window that had run low has reset, and the server does not block the account.
         windowReset,
+        // The server says the account may not be used now.
+        blocked,
     };
 
     Kind kind = Kind::lowRemaining;
@@ -49,8 +52,10 @@ struct DesktopAlert {
     double resetsAt = 0;
     // When the window runs out at this pace (runsOut only).
     double runsOutAt = 0;
-    // At the critical threshold.
+    // At the critical threshold, or blocked.
     bool critical = false;
+    // Why and until when (blocked only).
+    std::optional<CodexAccountBlock> block = std::nullopt;
 
     bool operator==(const DesktopAlert&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include "shared/CodexUsageWeek.h"
 #include "shared/Instant.h"
+#include "visuals/BlockText.h"
 #include "visuals/LocalizedText.h"
 #include "visuals/Palette.h"
 
@@ -27,6 +28,11 @@ QString creditsText(qint64 count)
            (count == 1 ? QStringLiteral(" reset credit") : QStringLiteral(" reset credits"));
 }
 
+QString accountBlockText(const CodexAccountSnapshot& account, const StatusContext& context)
+{
+    return blockText(*account.limits->blocked, context.now, context.calendar);
+}
+
 QString accountTooltipLine(const CodexAccountSnapshot& account, const StatusContext& context)
 {
     QString line = account.displayName();
@@ -39,8 +45,13 @@ QString accountTooltipLine(const CodexAccountSnapshot& account, const StatusCont
             windows.append(text);
         }
     }
+    QStringList limits;
+    if (account.limits && account.limits->blocked)
+        limits.append(accountBlockText(account, context));
     if (!windows.isEmpty())
-        line += QStringLiteral(": ") + windows.join(QStringLiteral(", "));
+        limits.append(windows.join(QStringLiteral(", ")));
+    if (!limits.isEmpty())
+        line += QStringLiteral(": ") + limits.join(QStringLiteral(" · "));
     if (account.limits)
         line += QStringLiteral(" · ") + creditsText(account.limits->resetCreditTotal());
     if (account.errorMessage)
@@ -104,6 +115,13 @@ QJsonObject windowDocument(const CodexLimitWindow& window, std::optional<double>
     };
 }
 
+QJsonValue blockDocument(const std::optional<CodexAccountBlock>& block)
+{
+    if (!block)
+        return QJsonValue::Null;
+    return QJsonObject{{"reason", blockReasonKey(block->reason)}, {"until", isoDate(block->until)}};
+}
+
 QJsonObject accountDocument(const CodexAccountSnapshot& account, const StatusReport& report,
                             const StatusContext& context)
 {
@@ -133,6 +151,7 @@ QJsonObject accountDocument(const CodexAccountSnapshot& account, const StatusRep
         {"email", optionalText(account.email)},
         {"plan", optionalText(account.limits ? account.limits->plan : std::nullopt)},
         {"error", optionalText(account.errorMessage)},
+        {"blocked", blockDocument(account.limits ? account.limits->blocked : std::nullopt)},
         {"windows", windows},
         {"resetCredits", QJsonObject{{"count", creditCount}, {"credits", credits}}},
         {"creditBalance",
@@ -152,9 +171,12 @@ QString statusLine(const StatusReport& report, const StatusContext& context)
 {
     if (!report.lowest)
         return kNothing;
-    const CodexLimitWindow& window = lowestWindow(report);
-    QString line = shortText(report) + u' ' + lowestAccount(report).displayName() +
-                   QStringLiteral(" · ") + window.title;
+    const CodexAccountSnapshot& account = lowestAccount(report);
+    QString line = shortText(report) + u' ' + account.displayName() + QStringLiteral(" · ");
+    if (account.limits->blocked)
+        return line + accountBlockText(account, context);
+    const CodexLimitWindow& window = *lowestWindow(report);
+    line += window.title;
     if (window.resetsAt)
         line += QStringLiteral(", ") + resetsText(window, context);
     return line;
@@ -179,7 +201,7 @@ QJsonObject statusDocument(const StatusReport& report, const StatusContext& cont
     QJsonValue lowest = QJsonValue::Null;
     if (report.lowest) {
         lowest = QJsonObject{{"accountId", report.lowest->accountId},
-                             {"windowId", report.lowest->windowId},
+                             {"windowId", optionalText(report.lowest->windowId)},
                              {"remainingPercent", report.lowest->remainingPercent}};
     }
     QJsonArray accounts;
@@ -238,6 +260,10 @@ std::optional<double> secondsUntilStatusChanges(const StatusReport& report, doub
             if (window.resetsAt)
                 consider(secondsUntilRelativeTimeChanges(*window.resetsAt, now));
         }
+        // A block's end leaves its text when it passes.
+        if (const auto& block = account.limits->blocked;
+            block && block->until && *block->until > now)
+            consider(*block->until - now);
     }
     if (report.lowest && report.staleAt) {
         if (now <= *report.staleAt)

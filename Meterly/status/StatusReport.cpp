@@ -24,19 +24,39 @@ QList<CodexAccountSnapshot> chosenAccounts(const QList<CodexAccountSnapshot>& ac
     return {};
 }
 
+std::optional<qsizetype> lowestWindowIndex(const CodexLimitSnapshot& limits)
+{
+    std::optional<qsizetype> lowest;
+    for (qsizetype w = 0; w < limits.windows.size(); ++w) {
+        if (!lowest ||
+            remainingPercent(limits.windows[w]) < remainingPercent(limits.windows[*lowest]))
+            lowest = w;
+    }
+    return lowest;
+}
+
 std::optional<StatusLowest> lowestOf(const QList<CodexAccountSnapshot>& accounts)
 {
     std::optional<StatusLowest> lowest;
+    bool lowestBlocked = false;
     for (qsizetype a = 0; a < accounts.size(); ++a) {
         const CodexAccountSnapshot& account = accounts[a];
         if (!account.limits)
             continue;
-        for (qsizetype w = 0; w < account.limits->windows.size(); ++w) {
-            const CodexLimitWindow& window = account.limits->windows[w];
-            const qint64 remaining = remainingPercent(window);
-            if (!lowest || remaining < lowest->remainingPercent)
-                lowest = StatusLowest{account.id, window.id, remaining, a, w};
-        }
+        const auto remaining = lowestRemainingPercent(*account.limits);
+        if (!remaining)
+            continue;
+        // At equal shares a blocked account is named: it says more.
+        const bool blocked = account.limits->blocked.has_value();
+        if (lowest && (*remaining > lowest->remainingPercent ||
+                       (*remaining == lowest->remainingPercent && (lowestBlocked || !blocked))))
+            continue;
+        const auto w = lowestWindowIndex(*account.limits);
+        std::optional<QString> windowId;
+        if (w)
+            windowId = account.limits->windows[*w].id;
+        lowest = StatusLowest{account.id, windowId, *remaining, a, w};
+        lowestBlocked = blocked;
     }
     return lowest;
 }
@@ -92,7 +112,8 @@ const CodexAccountSnapshot& lowestAccount(const StatusReport& report)
     return report.dashboard->accounts.at(report.lowest->accountIndex);
 }
 
-const CodexLimitWindow& lowestWindow(const StatusReport& report)
+const CodexLimitWindow* lowestWindow(const StatusReport& report)
 {
-    return lowestAccount(report).limits->windows.at(report.lowest->windowIndex);
+    const auto index = report.lowest->windowIndex;
+    return index ? &lowestAccount(report).limits->windows.at(*index) : nullptr;
 }

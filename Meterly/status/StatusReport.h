@@ -11,13 +11,15 @@
 
 enum class StatusClass { Ok, Warning, Critical, Stale, Empty };
 
+// The account with the least left, and its window with the least left (none for a blocked
+// account without windows). A blocked account has 0 % left.
 struct StatusLowest {
     QString accountId;
-    QString windowId;
+    std::optional<QString> windowId;
     qint64 remainingPercent = 0;
     // Where it sits in the report's dashboard.
     qsizetype accountIndex = 0;
-    qsizetype windowIndex = 0;
+    std::optional<qsizetype> windowIndex;
 
     bool operator==(const StatusLowest&) const = default;
 };
@@ -33,8 +35,9 @@ struct StatusReport {
     PaceReadings paceReadings;
 };
 
-// "empty" without a window to report; else "stale" for an old dashboard; else "critical" at 10 %
-// remaining or less, "warning" at 25 % or less, "ok" above.
+// "empty" without a window or a block to report; else "stale" for an old dashboard; else
+// "critical" at 10 % remaining or less (a blocked account has 0 %), "warning" at 25 % or less,
+// "ok" above.
 StatusReport makeStatusReport(std::optional<CodexDashboardSnapshot> dashboard,
                               const std::optional<QString>& account, double now,
                               qint64 refreshIntervalMinutes);
@@ -42,7 +45,7 @@ StatusReport makeStatusReport(std::optional<CodexDashboardSnapshot> dashboard,
 // "ok", "warning", "critical", "stale", "empty"
 QString statusClassName(StatusClass statusClass);
 
-// The account and window the lowest share belongs to.
-// The account and window the lowest share belongs to; the report must have one.
+// The account and window the lowest share belongs to; the report must have one. The window is
+// null for a blocked account without windows.
 const CodexAccountSnapshot& lowestAccount(const StatusReport& report);
-const CodexLimitWindow& lowestWindow(const StatusReport& report);
+const CodexLimitWindow* lowestWindow(const StatusReport& report);

@@ -6,6 +6,7 @@
 #include "SymbolLabel.h"
 #include "SymbolView.h"
 #include "shared/OutsideText.h"
+#include "visuals/BlockText.h"
 #include "visuals/CodexAccountGlyph.h"
 #include "visuals/FittingLabel.h"
 #include "visuals/Fonts.h"
@@ -151,6 +152,14 @@ AccountMenuCard::AccountMenuCard(const CodexAccountSnapshot& account, const Cloc
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(13);
     column->addLayout(headerRow(account, this));
+    if (account.limits && account.limits->blocked) {
+        auto* blocked =
+            new SymbolLabel(Symbol::WarningFilled,
+                            blockText(*account.limits->blocked, clock.now(), *currentCalendar()),
+                            captionFont(), Palette::coral(), this);
+        blocked->setObjectName(QStringLiteral("accountBlocked"));
+        column->addWidget(blocked);
+    }
 
     if (!account.limits || account.limits->windows.isEmpty()) {
         auto* missing = new SymbolLabel(

@@ -1,14 +1,14 @@
 #pragma once
 // One account in the panel: glyph, name (and e-mail when it differs), plan badge, a warning mark
-// when the last refresh failed, the first two limit windows, the reset-credit count with how
-// fresh the limits are, and the credits' expiry queue. An account without limit windows shows
-// its error (or "No limit data") instead.
+// when the last refresh failed, why and until when the server blocks it, the first two limit
+// windows, the reset-credit count with how fresh the limits are, and the credits' expiry queue. An
+// account without limit windows shows its error (or "No limit data") instead.
 //
 // With a way to spend reset credits, an account that holds any also gets a ResetCreditAction.
 //
 // Children: "accountTitle", "accountEmail", "planBadge", "accountWarning" (tooltip: the error),
-// MenuLimitMetric x 2, "resetCreditCount", "syncedAgo", ResetCreditList, ResetCreditAction,
-// "limitsUnavailable".
+// "accountBlocked", MenuLimitMetric x 2, "resetCreditCount", "syncedAgo", ResetCreditList,
+// ResetCreditAction, "limitsUnavailable".
 
 #include "model/ResetCreditUse.h"
 #include "shared/DashboardSnapshot.h"

@@ -1,22 +1,5 @@
 #include "MenuBarStatusIcon.h"
 
-std::optional<qint64> lowestRemainingPercent(const std::optional<CodexDashboardSnapshot>& dashboard)
-{
-    if (!dashboard)
-        return std::nullopt;
-    std::optional<qint64> lowest;
-    for (const CodexAccountSnapshot& account : dashboard->accounts) {
-        if (!account.limits)
-            continue;
-        for (const CodexLimitWindow& window : account.limits->windows) {
-            const qint64 remaining = remainingPercent(window);
-            if (!lowest || remaining < *lowest)
-                lowest = remaining;
-        }
-    }
-    return lowest;
-}
-
 MenuBarStatusIcon::MenuBarStatusIcon(std::optional<qint64> remaining)
     : m_remaining(remaining)
 {
@@ -25,7 +8,7 @@ MenuBarStatusIcon::MenuBarStatusIcon(std::optional<qint64> remaining)
 MenuBarStatusIcon
 MenuBarStatusIcon::forDashboard(const std::optional<CodexDashboardSnapshot>& dashboard)
 {
-    return MenuBarStatusIcon(lowestRemainingPercent(dashboard));
+    return MenuBarStatusIcon(dashboard ? dashboard->lowestRemainingPercent() : std::nullopt);
 }
 
 QString MenuBarStatusIcon::accessibleLabel() const

@@ -1,7 +1,7 @@
 #pragma once
-// What the tray icon says: the lowest remaining percentage over every window of every account, in
-// its label ("Meterly, lowest account has 7 percent remaining", or "Meterly" when no account has
-// a window). Its pixmaps are TrayIconArt's.
+// What the tray icon says: the lowest remaining percentage over every window of every account (0
+// for an account the server blocks), in its label ("Meterly, lowest account has 7 percent
+// remaining", or "Meterly" when no account has a window). Its pixmaps are TrayIconArt's.
 
 #include "shared/DashboardSnapshot.h"
 
@@ -19,7 +19,3 @@ public:
 private:
     std::optional<qint64> m_remaining;
 };
-
-// The smallest remaining percentage over all windows of all accounts; absent when there is none.
-std::optional<qint64>
-lowestRemainingPercent(const std::optional<CodexDashboardSnapshot>& dashboard);

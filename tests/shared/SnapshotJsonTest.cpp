@@ -171,3 +171,52 @@ TEST(SnapshotJson, ResetCreditCountAndCreditIdsAreOptionalAdditions)
     EXPECT_EQ(counted.resetCreditTotal(), 3);
     EXPECT_EQ(counted.unlistedResetCredits(), 2);
 }
+
+TEST(SnapshotJson, ABlockIsAnOptionalAdditionThatRoundTrips)
+{
+    const QByteArray before = R"({"fetchedAt":1,"windows":[],"resetCredits":[]})";
+    const auto old = decodeLimitSnapshot(before);
+    ASSERT_TRUE(old.hasValue()) << qPrintable(old.error());
+    EXPECT_FALSE(old->blocked);
+    EXPECT_FALSE(toJson(old.value()).contains(QLatin1String("blocked")));
+
+    const struct {
+        CodexAccountBlock block;
+        const char* stored;
+    } cases[] = {
+        {{CodexBlockReason::LimitReached, 725846400.5},
+         R"({"reason":"limitReached","until":725846400.5})"},
+        {{CodexBlockReason::WorkspaceCreditsUsedUp, std::nullopt},
+         R"({"reason":"workspaceCreditsUsedUp"})"},
+        {{CodexBlockReason::WorkspaceUsageLimitReached, -1.0},
+         R"({"reason":"workspaceUsageLimitReached","until":-1})"},
+        {{CodexBlockReason::SpendLimitReached, 0.0}, R"({"reason":"spendLimitReached","until":0})"},
+        {{CodexBlockReason::UsageNotAllowed, std::nullopt}, R"({"reason":"usageNotAllowed"})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        CodexLimitSnapshot blocked = old.value();
+        blocked.blocked = c.block;
+        const QJsonObject written = toJson(blocked);
+        EXPECT_EQ(written.value(QLatin1String("blocked")).toObject(), parsed(c.stored));
+        const auto back =
+            decodeLimitSnapshot(QJsonDocument(written).toJson(QJsonDocument::Compact));
+        ASSERT_TRUE(back.hasValue()) << qPrintable(back.error());
+        EXPECT_EQ(back.value(), blocked);
+    }
+
+    // A reason a later Meterly wrote still reads as blocked; null reads as not blocked; a block
+    // without a reason fails naming it.
+    EXPECT_EQ(decodeLimitSnapshot(
+                  R"({"fetchedAt":1,"windows":[],"resetCredits":[],"blocked":{"reason":"later"}})")
+                  ->blocked,
+              (CodexAccountBlock{CodexBlockReason::UsageNotAllowed, std::nullopt}));
+    EXPECT_FALSE(
+        decodeLimitSnapshot(R"({"fetchedAt":1,"windows":[],"resetCredits":[],"blocked":null})")
+            ->blocked);
+    const auto missingReason =
+        decodeLimitSnapshot(R"({"fetchedAt":1,"windows":[],"resetCredits":[],"blocked":{}})");
+    ASSERT_FALSE(missingReason.hasValue());
+    EXPECT_TRUE(missingReason.error().contains(QLatin1String("blocked.reason")))
+        << qPrintable(missingReason.error());
+}

@@ -290,6 +290,53 @@ TEST_F(UiAccountCard, ExplainsMissingLimitsAndWarnsAboutAFailedRefresh)
     EXPECT_EQ(shownToolTip(keptWarning), "The Codex app server timed out.");
 }
 
+TEST_F(UiAccountCard, SaysWhyAndUntilWhenTheServerBlocksTheAccount)
+{
+    CodexAccountSnapshot account =
+        accountWithWindows("Work", {limitWindow("5-hour", 100, kNow + 90 * kMinute),
+                                    limitWindow("Weekly", 40, kNow + 3 * kDay)});
+    EXPECT_FALSE(showCard(account).findChild<QWidget*>("accountBlocked"));
+
+    struct Case {
+        CodexAccountBlock block;
+        QString shown;
+    };
+    const QList<Case> cases{
+        {{CodexBlockReason::LimitReached, kNow + 90 * kMinute}, "Limit reached until 4:30 PM"},
+        {{CodexBlockReason::SpendLimitReached, kNow + 3 * kDay},
+         "Spend limit reached until Sat 3:00 PM"},
+        {{CodexBlockReason::WorkspaceCreditsUsedUp, std::nullopt}, "Workspace credits used up"},
+        {{CodexBlockReason::WorkspaceUsageLimitReached, kNow - kMinute},
+         "Workspace usage limit reached"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        account.limits->blocked = c.block;
+        AccountMenuCard& card = showCard(account);
+        auto* blocked = child<QWidget>(&card, "accountBlocked");
+        ASSERT_TRUE(blocked);
+        EXPECT_EQ(textOf(blocked, "symbolLabelText").replace(QChar(0x202F), u' '), c.shown);
+        EXPECT_EQ(textColorOf(blocked, "symbolLabelText"), Palette::coral());
+        // The windows still show what the server says of each.
+        EXPECT_EQ(card.findChildren<MenuLimitMetric*>().size(), 2);
+    }
+    account.name = "Ada Lovelace at the Analytical Engine Company";
+    account.email = "ada.lovelace@analytical-engine.example.com";
+    account.limits->plan = "team";
+    account.limits->blocked =
+        CodexAccountBlock{CodexBlockReason::WorkspaceUsageLimitReached, kNow + 90 * kMinute};
+    showCard(account);
+    EXPECT_TRUE(looksDrawn(renderToPng(m_card.get(), "card-blocked")));
+
+    // Blocked before any window was read: the reason, then the missing limits.
+    CodexAccountSnapshot bare = accountWithWindows("Work", {});
+    bare.limits->blocked = CodexAccountBlock{CodexBlockReason::UsageNotAllowed, std::nullopt};
+    AccountMenuCard& card = showCard(bare);
+    EXPECT_EQ(textOf(child<QWidget>(&card, "accountBlocked"), "symbolLabelText"),
+              "Usage not allowed now");
+    EXPECT_TRUE(card.findChild<QWidget*>("limitsUnavailable"));
+}
+
 TEST_F(UiAccountCard, ShowsTextFromOutsideLiterally)
 {
     const QString html = "<h1 style='font-size:120px;color:red'>PWNED</h1><img src='x.png'>"

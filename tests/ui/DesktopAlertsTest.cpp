@@ -173,6 +173,57 @@ TEST_F(DesktopAlerts, ANewerAlertReplacesTheOlderOneOfItsWindow)
     EXPECT_EQ(reset.at(0).replacesId, low.at(0).id);
 }
 
+TEST_F(DesktopAlerts, ABlockIsAnnouncedOnceAndAResetWaitsForTheServerToAllowUse)
+{
+    start();
+    AlertSettings settings = m_model->alertSettings();
+    settings.windowReset = true;
+    m_model->setAlertSettings(settings);
+    // Reads answer a 5-hour window and the server's word on whether the account may be used.
+    const auto serverSays = [&](qint64 used, double resetsAt, const QJsonObject& result,
+                                const QJsonObject& snapshot = {}) {
+        QJsonObject rateLimits = snapshot;
+        rateLimits.insert("primary",
+                          QJsonObject{{"usedPercent", used},
+                                      {"windowDurationMins", 300},
+                                      {"resetsAt", qint64(resetsAt + kReferenceDateUnixSeconds)}});
+        QJsonObject reply = result;
+        reply.insert("rateLimits", rateLimits);
+        QJsonObject replies = signedInReplies("a@example.com", 0);
+        replies.insert("account/rateLimits/read", fake::result(reply));
+        writeScenarioForHome(m_folder, {{"replies", replies}});
+    };
+    const QJsonObject notAllowed{{"ordinaryUsageAllowed", false}};
+    const QJsonObject allowed{{"ordinaryUsageAllowed", true}};
+
+    serverSays(100, kNow + 600, notAllowed, {{"rateLimitReachedType", "rate_limit_reached"}});
+    const QList<ReceivedNotification> blocked = refreshAndCollect();
+    ASSERT_EQ(blocked.size(), 2);
+    EXPECT_EQ(blocked.at(0).summary, "Work: Limit reached");
+    EXPECT_EQ(plain(blocked.at(0).body), "Codex can be used again 3:10 PM (in 10 min.)");
+    EXPECT_EQ(blocked.at(0).hints.value("urgency").toInt(), 2);
+    EXPECT_EQ(blocked.at(1).summary, "Work \u00B7 5-hour: 0% left");
+    EXPECT_TRUE(refreshAndCollect().isEmpty());
+
+    // The period is over and the window shows a fresh one, but the server still says no: the
+    // same block goes on, and the reset is not announced.
+    m_clock.advance(700);
+    serverSays(0, m_clock.now() + 5 * kHour, notAllowed);
+    EXPECT_TRUE(refreshAndCollect().isEmpty());
+
+    serverSays(0, m_clock.now() + 5 * kHour, allowed);
+    const QList<ReceivedNotification> usable = refreshAndCollect();
+    ASSERT_EQ(usable.size(), 1);
+    EXPECT_EQ(usable.at(0).summary, "Work \u00B7 5-hour has reset: 100% left");
+
+    // Blocked again: a new block, announced again.
+    serverSays(10, m_clock.now() + 5 * kHour, notAllowed);
+    const QList<ReceivedNotification> again = refreshAndCollect();
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again.at(0).summary, "Work: Usage not allowed now");
+    EXPECT_EQ(again.at(0).body, "Codex says this account may not be used now");
+}
+
 TEST_F(DesktopAlerts, ClickingAnAlertOrItsActionAsksForThePanel)
 {
     DesktopNotifier notifier(m_clock);

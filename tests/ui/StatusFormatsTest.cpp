@@ -5,6 +5,7 @@
 #include "UiTestSupport.h"
 #include "shared/CodexUsageWeek.h"
 #include "shared/UserCalendar.h"
+#include "visuals/LocalizedText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,6 +39,18 @@ CodexAccountSnapshot work()
                      {limitWindow("5-hour", 92, kIn30Minutes), limitWindow("Weekly", 40, kIn3Days)},
                      "plus"),
                  "Work");
+}
+
+CodexAccountSnapshot blocked(CodexAccountSnapshot account, CodexBlockReason reason,
+                             std::optional<double> until = std::nullopt)
+{
+    account.limits->blocked = CodexAccountBlock{reason, until};
+    return account;
+}
+
+QString untilText(double instant)
+{
+    return QStringLiteral(" until ") + timeOfDayText(instant, kNow, *currentCalendar());
 }
 
 class StatusFormats : public UiTest {
@@ -98,6 +111,26 @@ TEST_F(StatusFormats, EveryFormatReadsTheStoredDashboard)
         {"no windows", CodexDashboardSnapshot{kNow, {noWindows}}, "—", "empty", "—", 0, "#8A8FA8"},
         {"130 % used", CodexDashboardSnapshot{kNow, {work(), overused}},
          "0% Heavy · 5-hour, resets in 30 min.", "critical", "0%", 0, "#FF5B6F"},
+        {"blocked with plenty left in its windows",
+         CodexDashboardSnapshot{
+             kNow,
+             {work(), blocked(named(accountWithWindows("f", {limitWindow("Weekly", 10)}),
+                                    "Team of a very long workspace name"),
+                              CodexBlockReason::WorkspaceCreditsUsedUp)}},
+         "0% Team of a very long workspace name · Workspace credits used up", "critical", "0%", 0,
+         "#FF5B6F"},
+        {"blocked until a reset, named before a used-up window",
+         CodexDashboardSnapshot{
+             kNow, {overused, blocked(work(), CodexBlockReason::LimitReached, kIn3Days)}},
+         "0% Work · Limit reached" + untilText(kIn3Days), "critical", "0%", 0, "#FF5B6F"},
+        {"blocked without windows",
+         CodexDashboardSnapshot{kNow,
+                                {work(), blocked(noWindows, CodexBlockReason::UsageNotAllowed)}},
+         "0% Empty · Usage not allowed now", "critical", "0%", 0, "#FF5B6F"},
+        {"a block whose end has passed",
+         CodexDashboardSnapshot{kNow,
+                                {blocked(work(), CodexBlockReason::SpendLimitReached, kNow - 60)}},
+         "0% Work · Spend limit reached", "critical", "0%", 0, "#FF5B6F"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,13 +155,23 @@ TEST_F(StatusFormats, TheTooltipHasALinePerAccount)
     personal.limits->resetCredits = {{"c1", "Reset", kIn3Days}};
     personal.errorMessage = "The Codex app server timed out.";
     const CodexDashboardSnapshot dashboard{
-        kNow, {work(), personal, failed("c", "Codex is not signed in.")}};
+        kNow,
+        {work(), personal, failed("c", "Codex is not signed in."),
+         blocked(named(accountWithWindows("d", {}), "Team"), CodexBlockReason::SpendLimitReached,
+                 kIn30Minutes),
+         blocked(named(accountWithWindows("e", {limitWindow("Weekly", 100, kIn3Days)}), "Side"),
+                 CodexBlockReason::LimitReached, kIn3Days)}};
     EXPECT_EQ(waybar(dashboard)["tooltip"].toString(),
               "Work: 5-hour 8% (resets in 30 min.), Weekly 60% (resets in 3 days) · 0 reset "
               "credits\n"
               "Personal: 5-hour 20% (resets in 30 min.) · 1 reset credit · The Codex app server "
               "timed out.\n"
-              "c · Codex is not signed in.");
+              "c · Codex is not signed in.\n"
+              "Team: Spend limit reached" +
+                  untilText(kIn30Minutes) +
+                  " · 0 reset credits\n"
+                  "Side: Limit reached" +
+                  untilText(kIn3Days) + " · Weekly 0% (resets in 3 days) · 0 reset credits");
 
     const CodexDashboardSnapshot old{kNow - 3 * 3600, {work()}};
     EXPECT_TRUE(waybar(old)["tooltip"].toString().endsWith("\nUpdated 3 hr. ago"));
@@ -167,8 +210,9 @@ TEST_F(StatusFormats, TheJsonDocumentKeepsItsKeys)
     const QJsonArray accounts = document["accounts"].toArray();
     ASSERT_EQ(accounts.size(), 2);
     const QJsonObject first = accounts[0].toObject();
-    EXPECT_EQ(first.keys(), (QStringList{"creditBalance", "email", "error", "id", "name", "plan",
-                                         "resetCredits", "usage", "windows"}));
+    EXPECT_EQ(first.keys(), (QStringList{"blocked", "creditBalance", "email", "error", "id", "name",
+                                         "plan", "resetCredits", "usage", "windows"}));
+    EXPECT_TRUE(first["blocked"].isNull());
     EXPECT_EQ(first["email"].toString(), "w@example.com");
     EXPECT_EQ(first["plan"].toString(), "plus");
     EXPECT_TRUE(first["error"].isNull());
@@ -199,6 +243,26 @@ TEST_F(StatusFormats, TheJsonDocumentKeepsItsKeys)
     EXPECT_EQ(second["windows"].toArray().size(), 0);
     EXPECT_EQ(second["resetCredits"]["count"].toInteger(-1), 0);
 
+    EXPECT_TRUE(second["blocked"].isNull());
+
+    // A blocked account is the lowest, at 0 %; without windows it names none.
+    const CodexDashboardSnapshot withBlocks{
+        kNow,
+        {account, blocked(accountWithWindows("c", {}), CodexBlockReason::LimitReached, kIn3Days),
+         blocked(work(), CodexBlockReason::WorkspaceUsageLimitReached)}};
+    const QJsonObject blockedDocument =
+        QJsonDocument::fromJson(format(withBlocks, StatusFormat::Json)).object();
+    EXPECT_EQ(
+        blockedDocument["lowest"].toObject(),
+        (QJsonObject{{"accountId", "c"}, {"windowId", QJsonValue::Null}, {"remainingPercent", 0}}));
+    const QJsonArray blockedAccounts = blockedDocument["accounts"].toArray();
+    EXPECT_EQ(blockedAccounts[1]["blocked"].toObject(),
+              (QJsonObject{{"reason", "limitReached"}, {"until", "2026-04-11T15:00:00Z"}}));
+    EXPECT_EQ(blockedAccounts[2]["blocked"].toObject(),
+              (QJsonObject{{"reason", "workspaceUsageLimitReached"}, {"until", QJsonValue::Null}}));
+    // Its windows keep what the server said about them.
+    EXPECT_EQ(blockedAccounts[2]["windows"][0]["remainingPercent"].toInteger(), 8);
+
     const QJsonObject none =
         QJsonDocument::fromJson(format(std::nullopt, StatusFormat::Json)).object();
     EXPECT_EQ(none, (QJsonObject{{"updatedAt", QJsonValue::Null},
@@ -220,6 +284,13 @@ TEST_F(StatusFormats, FollowingWakesOnlyWhenAShownTimeOrTheStaleStateTurns)
         kNow, {accountWithWindows("a", {limitWindow("5-hour", 92, kNow + 30 * 60 + 20)})}};
     EXPECT_EQ(secondsUntilStatusChanges(makeStatusReport(resetting, {}, kNow, kInterval), kNow),
               50);
+    // "until 3:00 PM" goes when the block's end passes.
+    const CodexDashboardSnapshot blockedAWhile{
+        kNow,
+        {blocked(accountWithWindows("a", {limitWindow("Weekly", 50)}),
+                 CodexBlockReason::LimitReached, kNow + 40)}};
+    EXPECT_EQ(secondsUntilStatusChanges(makeStatusReport(blockedAWhile, {}, kNow, kInterval), kNow),
+              40);
 }
 
 } // namespace

@@ -37,6 +37,10 @@ TEST(UiStatusIcon, TheLabelCarriesTheLowestRemainingShareOverAllWindows)
     failedWithLimits.errorMessage = "The Codex app server timed out.";
     const CodexAccountSnapshot withoutLimits{"c",          "C",          std::nullopt,
                                              std::nullopt, std::nullopt, "Codex is not signed in."};
+    CodexAccountSnapshot blocked = accountUsing("d", {20, 60});
+    blocked.limits->blocked = CodexAccountBlock{CodexBlockReason::WorkspaceCreditsUsedUp, {}};
+    CodexAccountSnapshot blockedWithoutWindows = accountUsing("e", {});
+    blockedWithoutWindows.limits->blocked = CodexAccountBlock{};
 
     struct Case {
         const char* name;
@@ -63,6 +67,12 @@ TEST(UiStatusIcon, TheLabelCarriesTheLowestRemainingShareOverAllWindows)
         {"a failed account keeps counting",
          CodexDashboardSnapshot{kNow, {withoutLimits, accountUsing("a", {20}), failedWithLimits}},
          "Meterly, lowest account has 7 percent remaining"},
+        {"a blocked account has nothing left whatever its windows say",
+         CodexDashboardSnapshot{kNow, {accountUsing("a", {20}), blocked}},
+         "Meterly, lowest account has 0 percent remaining"},
+        {"a blocked account without windows",
+         CodexDashboardSnapshot{kNow, {blockedWithoutWindows, accountUsing("a", {20})}},
+         "Meterly, lowest account has 0 percent remaining"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -31,6 +31,13 @@ const QList<CodexAccountSnapshot> kFiveWithLimits{
     accountNamed(QStringLiteral("Empty"), limitsWith({})),
 };
 
+CodexLimitSnapshot blockedWith(std::initializer_list<qint64> usedPercents)
+{
+    CodexLimitSnapshot limits = limitsWith(usedPercents);
+    limits.blocked = CodexAccountBlock{CodexBlockReason::LimitReached, std::nullopt};
+    return limits;
+}
+
 } // namespace
 
 TEST_P(WidgetDisplayAccounts, OrdersAndLimits)
@@ -65,6 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
                                    accountNamed(QStringLiteral("Q"), limitsWith({10}))},
                                   3,
                                   {"P", "Q", "X"}},
+                      DisplayCase{"ABlockedAccountHasNothingLeft",
+                                  {accountNamed(QStringLiteral("Blocked"), blockedWith({0, 0})),
+                                   accountNamed(QStringLiteral("Low"), limitsWith({95})),
+                                   accountNamed(QStringLiteral("BlockedBare"), blockedWith({})),
+                                   accountNamed(QStringLiteral("Empty"), limitsWith({}))},
+                                  3,
+                                  {"Low", "Blocked", "BlockedBare"}},
                       DisplayCase{"LimitBelowOneIsEmpty", kFiveWithLimits, 0, {}},
                       DisplayCase{"NoAccounts", {}, 3, {}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -300,6 +300,28 @@ TEST_F(WidgetViews, EveryTextFitsInEachFamily)
     }
 }
 
+TEST_F(WidgetViews, EveryFamilyMarksABlockedAccount)
+{
+    CodexAccountSnapshot blocked = withCredits(accountNamed(QStringLiteral("Team")), 1);
+    blocked.email = QStringLiteral("someone.with.a.long.address@example.com");
+    blocked.limits->blocked =
+        CodexAccountBlock{CodexBlockReason::WorkspaceUsageLimitReached, kFixedNow + 3600};
+    const CodexAccountSnapshot other = withCredits(accountNamed(QStringLiteral("Personal")), 0);
+    for (const WidgetFamily family :
+         {WidgetFamily::Small, WidgetFamily::Medium, WidgetFamily::Large}) {
+        SCOPED_TRACE(int(family));
+        // The small family shows the healthiest account; a blocked one only when alone.
+        render(family, CodexDashboardSnapshot{kFixedNow, family == WidgetFamily::Small
+                                                             ? QList{blocked}
+                                                             : QList{blocked, other}});
+        QCoreApplication::processEvents();
+        const QLabel* mark = find<QLabel>("accountBlocked");
+        ASSERT_TRUE(mark);
+        EXPECT_EQ(mark->text(), QStringLiteral("Workspace usage limit reached"));
+        expectTextsFit();
+    }
+}
+
 TEST_F(WidgetViews, MediumRingsHoldTheirPercentageAndGlowsAreNotCutOff)
 {
     CodexAccountSnapshot personal = withCredits(accountNamed(QStringLiteral("Personal")), 2);
