@@ -1,5 +1,7 @@
-// Reading again after a Codex turn, measured on `meterly` as a whole process (offscreen) with 4
-// accounts whose folders hold four months of session date folders, all watched:
+// Reading again after a Codex turn, measured on `meterly` as a whole process with 4 accounts
+// whose folders hold four months of session date folders, all watched. As in the footprint run,
+// it has an X server (xvfb-run) and a tray on a private session bus (dbus-run-session), so the
+// panel stays closed and the idle figures compare with that run's:
 // - the time from a turn's last write to the dashboard stored with that account read again, over
 //   20 turns of a writer process that appends to a rollout file as the CLI does;
 // - the reads, CPU time and wake-ups in 60 idle seconds, between two periodic refreshes;
@@ -10,12 +12,14 @@
 #include "BenchTable.h"
 #include "FakeAccounts.h"
 #include "FakeScenario.h"
+#include "FakeTrayWatcher.h"
 #include "ProcessFigures.h"
 #include "TempConfigHome.h"
 #include "model/AppSettings.h"
 #include "shared/SharedSnapshotStore.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -56,7 +60,7 @@ public:
     explicit Meterly(const QString& recordPath = QString())
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
         if (!recordPath.isEmpty())
             environment.insert(QStringLiteral("METERLY_FAKE_RECORD"), recordPath);
@@ -117,19 +121,26 @@ QDateTime writeTurn(const QString& folder)
 
 void measureIdle(const Meterly& meterly, const QString& recordPath)
 {
-    // Let the start settle.
+    // Let the start settle: the tray icon's own D-Bus conversation.
     QTest::qWait(5000);
     const qsizetype readsBefore = readFolders(recordPath).size();
     const auto cpuBefore = cpuTime(meterly.pid());
     const auto switchesBefore = contextSwitches(meterly.pid());
     QTest::qWait(int(std::chrono::milliseconds(kIdle).count()));
     const double cpuMs = double((cpuTime(meterly.pid()) - cpuBefore).count()) / 1e6;
-    const qint64 wakeUps = wakeUpsBetween(switchesBefore, contextSwitches(meterly.pid()));
+    const auto switchesAfter = contextSwitches(meterly.pid());
+    const qint64 wakeUps = wakeUpsBetween(switchesBefore, switchesAfter);
+    for (auto it = switchesAfter.cbegin(); it != switchesAfter.cend(); ++it) {
+        if (const qint64 woken = it.value() - switchesBefore.value(it.key(), 0))
+            std::fprintf(stderr, "thread %d (%s) woke %lld times\n", int(it.key()),
+                         threadName(meterly.pid(), it.key()).constData(),
+                         static_cast<long long>(woken));
+    }
     const qsizetype reads = readFolders(recordPath).size() - readsBefore;
 
     printRow("Reads in 60 idle s, 4 watched accounts (the periodic refresh comes every 5 min)",
              std::to_string(reads), "0", reads == 0);
-    printRow("CPU time in 60 idle s, 4 watched accounts with 120 date folders each (offscreen)",
+    printRow("CPU time in 60 idle s, panel closed, 4 watched accounts with 120 date folders each",
              formatNumber(cpuMs, 0) + " ms (in 10 ms ticks; " + formatNumber(cpuMs * 60, 0) +
                  " ms per idle hour)",
              "< 50 ms, as unwatched", cpuMs < 50);
@@ -229,6 +240,16 @@ int main(int argc, char** argv)
     QTemporaryDir recordFolder;
     const QString recordPath = recordFolder.filePath(QStringLiteral("record.jsonl"));
 
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || !QDBusConnection::sessionBus().isConnected()) {
+        std::fputs("meterly-bench-turns: run under dbus-run-session and xvfb-run\n", stderr);
+        return 1;
+    }
+    QObject watcherObject;
+    if (!FakeTrayWatcher::registerOn(&watcherObject)) {
+        std::fputs("meterly-bench-turns: cannot register the tray watcher\n", stderr);
+        return 1;
+    }
+    const auto* tray = watcherObject.findChild<FakeTrayWatcher*>();
     {
         Meterly meterly(recordPath);
         const bool refreshed = waitFor(
@@ -236,12 +257,12 @@ int main(int argc, char** argv)
                 const auto dashboard = SharedSnapshotStore::loadDashboard();
                 return dashboard && dashboard->accounts.size() == kAccounts &&
                        readFolders(recordPath).size() == kAccounts &&
-                       childrenOf(meterly.pid()).isEmpty();
+                       childrenOf(meterly.pid()).isEmpty() && !tray->items().isEmpty();
             },
             30s);
         if (!refreshed) {
-            printRow("Time from a turn's last write to the stored dashboard", "no first refresh",
-                     "<= 10 s", false);
+            printRow("Time from a turn's last write to the stored dashboard",
+                     "no first refresh, or no tray icon", "<= 10 s", false);
         } else {
             measureIdle(meterly, recordPath);
             measureTurns(home.home(), recordPath);

@@ -22,8 +22,9 @@ trap 'rm -f "$rows"' EXIT
 for benchmark in "${benchmarks[@]}"; do
     echo "== $benchmark" >&2
     run=("$build/bin/$benchmark")
-    # Its idle figure needs a tray: an X server and a session bus of its own.
-    [[ $benchmark == meterly-bench-footprint ]] && run=(dbus-run-session -- xvfb-run -a "${run[@]}")
+    # Their idle figures need a tray: an X server and a session bus of their own.
+    [[ $benchmark == meterly-bench-footprint || $benchmark == meterly-bench-turns ]] &&
+        run=(dbus-run-session -- xvfb-run -a "${run[@]}")
     "${run[@]}" >>"$rows" || echo "| $benchmark | did not run | - | MISSED |" >>"$rows"
 done
 

@@ -78,30 +78,29 @@ void SessionWriteWatch::start()
     watchHomeOrSessions(false);
 }
 
-bool SessionWriteWatch::watchHomeOrSessions(bool reportFiles)
+void SessionWriteWatch::watchHomeOrSessions(bool reportFiles)
 {
     if (m_sessionsWatch >= 0)
-        return true;
+        return;
     // The folder is watched before sessions/ is looked for, so that it cannot appear unseen.
     if (m_homeWatch < 0) {
         m_homeWatch = m_addWatch(m_fd, QFile::encodeName(m_home), kHomeMask);
         if (m_homeWatch < 0) {
             fail(watchErrorText(errno));
-            return false;
+            return;
         }
     }
     const QString sessions = m_home + QLatin1Char('/') + kSessions;
     if (!QFileInfo(sessions).isDir())
-        return true;
+        return;
     bool foundFiles = false;
     if (!watchTree(sessions, 0, reportFiles ? &foundFiles : nullptr))
-        return false;
+        return;
     inotify_rm_watch(m_fd, m_homeWatch);
     m_homeWatch = -1;
     // A CLI that created sessions/ may have written its first file before the watch was there.
     if (foundFiles)
         Q_EMIT sessionWritten();
-    return true;
 }
 
 bool SessionWriteWatch::watchTree(const QString& path, int depth, bool* foundFiles)

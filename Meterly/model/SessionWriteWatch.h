@@ -41,7 +41,7 @@ private:
     };
 
     // `reportFiles`: files found in a sessions/ that just appeared count as written.
-    bool watchHomeOrSessions(bool reportFiles);
+    void watchHomeOrSessions(bool reportFiles);
     // Watches the folder and its date folders; sets *foundFiles when any holds a file.
     bool watchTree(const QString& path, int depth, bool* foundFiles);
     void onReadable();
