@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (RelWithDebInfo, into build-perf/) and runs them all, then prints one
 # table: each figure as measured here, its target, and whether it is met. Takes a few minutes:
-# the footprint run alone idles `meterly` for a minute. The figures are wall-clock figures on this
-# machine; run it when nothing else is busy. Not part of ctest: a missed target does not fail it.
+# the footprint and turn runs each idle `meterly` for a minute. The figures are wall-clock figures
+# on this machine; run it when nothing else is busy. Not part of ctest: a missed target does not
+# fail it.
 #
 #   tools/run-benchmarks.sh
 set -euo pipefail
@@ -10,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 build=build-perf
 benchmarks=(meterly-bench-refresh meterly-bench-growth meterly-bench-footprint meterly-bench-panel
-            meterly-bench-widget meterly-bench-decode meterly-bench-status)
+            meterly-bench-widget meterly-bench-decode meterly-bench-status meterly-bench-turns)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMETERLY_BUILD_TESTS=ON \
     -DMETERLY_BUILD_BENCHMARKS=ON >/dev/null
@@ -21,8 +22,9 @@ trap 'rm -f "$rows"' EXIT
 for benchmark in "${benchmarks[@]}"; do
     echo "== $benchmark" >&2
     run=("$build/bin/$benchmark")
-    # Its idle figure needs a tray: an X server and a session bus of its own.
-    [[ $benchmark == meterly-bench-footprint ]] && run=(dbus-run-session -- xvfb-run -a "${run[@]}")
+    # Their idle figures need a tray: an X server and a session bus of their own.
+    [[ $benchmark == meterly-bench-footprint || $benchmark == meterly-bench-turns ]] &&
+        run=(dbus-run-session -- xvfb-run -a "${run[@]}")
     "${run[@]}" >>"$rows" || echo "| $benchmark | did not run | - | MISSED |" >>"$rows"
 done
 

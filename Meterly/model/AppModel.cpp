@@ -3,6 +3,7 @@
 #include "AppSettings.h"
 #include "MonitoringLoop.h"
 #include "RefreshRun.h"
+#include "TurnWatcher.h"
 #include "client/CodexAppServerClient.h"
 #include "platform/TimelineReloadSignal.h"
 #include "shared/CodexUsageWeek.h"
@@ -349,6 +350,8 @@ void AppModel::startMonitoring()
     if (m_monitoring)
         return;
     m_monitoring = std::make_unique<MonitoringLoop>(*this, m_waitTimers());
+    if (!m_turnWatcher)
+        m_turnWatcher = std::make_unique<TurnWatcher>(*this, m_clock, m_waitTimers);
 }
 
 void AppModel::restartMonitoring()

@@ -27,6 +27,7 @@
 #include <optional>
 
 class MonitoringLoop;
+class TurnWatcher;
 
 class AppModel : public QObject {
     Q_OBJECT
@@ -86,7 +87,8 @@ public:
     // Reads only this profile and publishes the dashboard with it; the other accounts stay as
     // they are. Dropped when the running refresh reads it already, else it follows that one.
     void refreshAccount(const QString& profileId);
-    // Starts the monitoring loop unless it runs already.
+    // Starts the monitoring loop unless it runs already, and from then on reads an account again
+    // seconds after a Codex turn in its folder.
     void startMonitoring();
     // Replaces the loop; a refresh that is running finishes, then the new loop refreshes.
     void restartMonitoring();
@@ -177,4 +179,5 @@ private:
     bool m_refreshQueued = false;
     QSet<QString> m_accountsQueued;
     std::unique_ptr<MonitoringLoop> m_monitoring;
+    std::unique_ptr<TurnWatcher> m_turnWatcher;
 };

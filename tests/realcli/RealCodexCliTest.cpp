@@ -1,11 +1,14 @@
-// Both reads against each supported Codex CLI version with a new, signed-out account folder, and
-// what each version's app-server schema offers of what Meterly reads.
+// Both reads against each supported Codex CLI version with a new, signed-out account folder, what
+// each version's app-server schema offers of what Meterly reads, and that those reads write
+// nothing the watch for Codex turns takes for a turn.
 
 #include "TestWaiting.h"
 #include "client/CodexAppServerClient.h"
+#include "model/SessionWriteWatch.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -291,6 +294,37 @@ TEST_P(RealCodexCli, SignedOutAccountAnswersBothReadsWithServerErrors)
     const QList<qint64> left = leftovers();
     EXPECT_EQ(left.size(), 0) << "processes left running, first pid "
                               << (left.isEmpty() ? 0 : left.first());
+}
+
+TEST_P(RealCodexCli, ReadsWriteNothingThatLooksLikeATurn)
+{
+    const CodexAccountProfile profile{QStringLiteral("0C1D2E3F-4A5B-4C6D-8E9F-A0B1C2D3E4F5"),
+                                      QStringLiteral("Signed out"), m_home.path()};
+    const CodexAppServerClient client(*m_cli);
+    SessionWriteWatch watch(m_home.path());
+    int written = 0;
+    QObject::connect(&watch, &SessionWriteWatch::sessionWritten, [&] { ++written; });
+    std::optional<QString> failure;
+    QObject::connect(&watch, &SessionWriteWatch::failed,
+                     [&](const QString& reason) { failure = reason; });
+    watch.start();
+
+    // Twice: the first read sets the new folder up, the second is what every later one does.
+    QObject context;
+    for (int read = 0; read < 2; ++read) {
+        std::optional<Expected<CodexAccountSnapshot, ReadFailure>> account;
+        std::optional<Expected<CodexUsageSnapshot, ReadFailure>> usage;
+        client.fetchAccount(profile, 30s, &context, [&](auto outcome) { account = outcome; });
+        ASSERT_TRUE(waitUntil([&] { return account.has_value(); }, 60s));
+        client.fetchUsage(profile, 30s, &context, [&](auto outcome) { usage = outcome; });
+        ASSERT_TRUE(waitUntil([&] { return usage.has_value(); }, 60s));
+    }
+    // Whatever the servers wrote has reached the watch by now.
+    waitUntil([] { return false; }, scaledTime(500ms));
+
+    EXPECT_FALSE(failure) << failure.value_or(QString()).toStdString();
+    EXPECT_EQ(written, 0);
+    EXPECT_FALSE(QFileInfo::exists(m_home.filePath(QStringLiteral("sessions"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, RealCodexCli, ::testing::ValuesIn(kVersions),
