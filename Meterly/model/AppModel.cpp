@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMetaMethod>
 
 #include <algorithm>
 
@@ -330,6 +331,11 @@ void AppModel::noteRefreshedDashboard(const CodexDashboardSnapshot& dashboard,
 {
     const double now = m_clock.now();
     m_paceReadings.record(dashboard, now, readIds);
+    // Alerts that no one would show, as on a command line, stay due for the next read that can.
+    if (!isSignalConnected(QMetaMethod::fromSignal(&AppModel::alertsDue))) {
+        (void)AppSettings::savePaceReadings(m_paceReadings);
+        return;
+    }
     AlertPlan plan = planAlerts(
         dashboard,
         [&](const QString& accountId, const CodexLimitWindow& window) {

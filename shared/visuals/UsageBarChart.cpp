@@ -1,9 +1,9 @@
 #include "UsageBarChart.h"
 
-#include "LocalizedText.h"
 #include "Painting.h"
 #include "Palette.h"
 #include "ShadowLayer.h"
+#include "shared/LocalizedText.h"
 
 #include <QAccessibleWidget>
 #include <QPainter>

@@ -1,0 +1,27 @@
+#include "AccountRoom.h"
+
+#include <limits>
+
+namespace {
+
+double resetOrNever(const CodexLimitWindow& window)
+{
+    return window.resetsAt.value_or(std::numeric_limits<double>::infinity());
+}
+
+} // namespace
+
+std::optional<AccountRoom> accountRoom(const CodexAccountSnapshot& account)
+{
+    if (!account.limits || account.limits->windows.isEmpty())
+        return std::nullopt;
+    const CodexLimitWindow* binding = nullptr;
+    for (const CodexLimitWindow& window : account.limits->windows) {
+        if (!binding || remainingPercent(window) < remainingPercent(*binding) ||
+            (remainingPercent(window) == remainingPercent(*binding) &&
+             resetOrNever(window) > resetOrNever(*binding)))
+            binding = &window;
+    }
+    const bool blocked = account.limits->blocked.has_value();
+    return AccountRoom{blocked ? 0 : remainingPercent(*binding), *binding, blocked};
+}
