@@ -25,3 +25,24 @@ std::optional<AccountRoom> accountRoom(const CodexAccountSnapshot& account)
     const bool blocked = account.limits->blocked.has_value();
     return AccountRoom{blocked ? 0 : remainingPercent(*binding), *binding, blocked};
 }
+
+std::optional<qsizetype> accountWithMostRoom(const QList<CodexAccountSnapshot>& accounts,
+                                             qint64 minLeftPercent)
+{
+    std::optional<qsizetype> best;
+    std::optional<AccountRoom> bestRoom;
+    for (qsizetype i = 0; i < accounts.size(); ++i) {
+        if (accounts[i].errorMessage)
+            continue;
+        const auto room = accountRoom(accounts[i]);
+        if (!room || room->blocked || room->remainingPercent < minLeftPercent)
+            continue;
+        if (!bestRoom || room->remainingPercent > bestRoom->remainingPercent ||
+            (room->remainingPercent == bestRoom->remainingPercent &&
+             resetOrNever(room->bindingWindow) < resetOrNever(bestRoom->bindingWindow))) {
+            best = i;
+            bestRoom = room;
+        }
+    }
+    return best;
+}

@@ -17,3 +17,9 @@ struct AccountRoom {
 
 // Absent without limits or without windows.
 std::optional<AccountRoom> accountRoom(const CodexAccountSnapshot& account);
+
+// Of the accounts that were read and are not blocked, the one whose room is largest and at least
+// `minLeftPercent`; of two as large, the one whose binding window resets sooner. Limits from a
+// read that failed may be long gone, so such an account is never chosen.
+std::optional<qsizetype> accountWithMostRoom(const QList<CodexAccountSnapshot>& accounts,
+                                             qint64 minLeftPercent = 0);

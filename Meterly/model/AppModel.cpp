@@ -59,10 +59,8 @@ AppModel::~AppModel() = default;
 
 template <class T> void AppModel::assign(T& member, T value, void (AppModel::*changedSignal)())
 {
-    Q_EMIT willChange();
     member = std::move(value);
     Q_EMIT(this->*changedSignal)();
-    Q_EMIT changed();
 }
 
 void AppModel::setDashboard(std::optional<CodexDashboardSnapshot> dashboard)
@@ -413,10 +411,8 @@ void AppModel::setLaunchAtLogin(bool enabled)
 
 void AppModel::setResetCreditUse(const QString& accountId, ResetCreditUse use)
 {
-    Q_EMIT willChange();
     m_resetCreditUses.insert(accountId, std::move(use));
     Q_EMIT resetCreditUseChanged();
-    Q_EMIT changed();
 }
 
 void AppModel::useResetCredit(const QString& accountId)
@@ -430,7 +426,8 @@ void AppModel::useResetCredit(const QString& accountId)
         return;
     const auto executable = findCodexExecutable(m_codexPath);
     if (!executable) {
-        setResetCreditUse(accountId, {false, executableNotFoundMessage(), true});
+        setResetCreditUse(
+            accountId, {.running = false, .message = executableNotFoundMessage(), .failed = true});
         return;
     }
 
@@ -441,7 +438,7 @@ void AppModel::useResetCredit(const QString& accountId)
         if (!credits.isEmpty())
             creditId = credits.constFirst().creditId;
     }
-    setResetCreditUse(accountId, {true, std::nullopt, false});
+    setResetCreditUse(accountId, {.running = true, .message = std::nullopt, .failed = false});
     m_resetCredits.spend(*executable, *profile, std::move(creditId), m_readTimeouts.resetCredit,
                          this, [this, accountId](ResetCreditUse use, bool spent) {
                              setResetCreditUse(accountId, std::move(use));

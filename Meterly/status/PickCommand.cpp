@@ -8,48 +8,33 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 
 Expected<CodexAccountProfile, QString>
 pickAccount(const std::optional<CodexDashboardSnapshot>& dashboard,
             const QList<CodexAccountProfile>& profiles, qint64 minLeftPercent)
 {
-    const CodexAccountProfile* best = nullptr;
-    std::optional<AccountRoom> bestRoom;
-    qint64 blocked = 0;
-    qint64 read = 0;
+    // The stored accounts that are still configured, and their profiles.
+    QList<CodexAccountSnapshot> accounts;
+    QList<const CodexAccountProfile*> accountProfiles;
     for (const CodexAccountProfile& profile : profiles) {
-        const CodexAccountSnapshot* account = nullptr;
-        if (dashboard) {
-            for (const CodexAccountSnapshot& stored : dashboard->accounts) {
-                if (stored.id == profile.id)
-                    account = &stored;
+        for (const CodexAccountSnapshot& account :
+             dashboard ? dashboard->accounts : QList<CodexAccountSnapshot>()) {
+            if (account.id == profile.id) {
+                accounts.append(account);
+                accountProfiles.append(&profile);
             }
         }
-        // Limits from a read that failed may be long gone by now.
-        const auto room = account && !account->errorMessage ? accountRoom(*account)
-                                                            : std::optional<AccountRoom>();
-        if (!room)
-            continue;
-        ++read;
-        if (room->blocked) {
-            ++blocked;
-            continue;
-        }
-        if (room->remainingPercent < minLeftPercent)
-            continue;
-        const auto resets = [](const AccountRoom& r) {
-            return r.bindingWindow.resetsAt.value_or(std::numeric_limits<double>::infinity());
-        };
-        if (!bestRoom || room->remainingPercent > bestRoom->remainingPercent ||
-            (room->remainingPercent == bestRoom->remainingPercent &&
-             resets(*room) < resets(*bestRoom))) {
-            best = &profile;
-            bestRoom = room;
-        }
     }
-    if (best)
-        return *best;
+    if (const auto best = accountWithMostRoom(accounts, minLeftPercent))
+        return *accountProfiles.at(*best);
+
+    const auto read = std::count_if(accounts.cbegin(), accounts.cend(), [](const auto& account) {
+        return !account.errorMessage && accountRoom(account);
+    });
+    const auto blocked = std::count_if(accounts.cbegin(), accounts.cend(), [](const auto& account) {
+        const auto room = accountRoom(account);
+        return !account.errorMessage && room && room->blocked;
+    });
     if (read == 0)
         return unexpected(QStringLiteral("No account has limits stored from a successful read "
                                          "yet; run meterly refresh first."));

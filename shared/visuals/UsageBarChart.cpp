@@ -4,6 +4,7 @@
 #include "Palette.h"
 #include "ShadowLayer.h"
 #include "shared/LocalizedText.h"
+#include "shared/UserCalendar.h"
 
 #include <QAccessibleWidget>
 #include <QPainter>
