@@ -313,8 +313,9 @@ TEST_F(ModelRefresh, ARequestWhileARefreshRunsIsAnsweredByANewOne)
     model->refresh();
 
     std::optional<QList<AccountReadResult>> results;
-    requestRefresh(*model, std::nullopt,
-                   [&](const QList<AccountReadResult>& read) { results = read; });
+    requestRefresh(
+        *model, std::nullopt, [&](const QList<AccountReadResult>& read) { results = read; },
+        m_clock);
     ASSERT_TRUE(waitUntil([&] { return results.has_value(); }));
     // Its own refresh followed the one that ran: both accounts read twice.
     EXPECT_EQ(finished.count(), 2);
@@ -325,8 +326,9 @@ TEST_F(ModelRefresh, ARequestWhileARefreshRunsIsAnsweredByANewOne)
     EXPECT_EQ(decodeReadResults(encodeReadResults(*results)).value(), *results);
 
     std::optional<QList<AccountReadResult>> unknown;
-    requestRefresh(*model, QStringLiteral("no-such-id"),
-                   [&](const QList<AccountReadResult>& read) { unknown = read; });
+    requestRefresh(
+        *model, QStringLiteral("no-such-id"),
+        [&](const QList<AccountReadResult>& read) { unknown = read; }, m_clock);
     ASSERT_TRUE(unknown);
     EXPECT_TRUE(unknown->value(0).error);
 }
