@@ -2,9 +2,9 @@
 
 #include "WidgetLabels.h"
 #include "shared/CodexUsageWeek.h"
+#include "shared/LocalizedText.h"
 #include "visuals/AccessibleElement.h"
 #include "visuals/Fonts.h"
-#include "visuals/LocalizedText.h"
 #include "visuals/Painting.h"
 #include "visuals/Palette.h"
 #include "visuals/TextStyle.h"

@@ -4,10 +4,10 @@
 #include "DisplayAccounts.h"
 #include "WidgetLabels.h"
 #include "WidgetShapes.h"
+#include "shared/LocalizedText.h"
 #include "visuals/CodexLimitTrack.h"
 #include "visuals/Fonts.h"
 #include "visuals/LimitTone.h"
-#include "visuals/LocalizedText.h"
 #include "visuals/Palette.h"
 #include "visuals/TextStyle.h"
 

@@ -4,9 +4,9 @@
 #include "LimitOnlyAccountRow.h"
 #include "WidgetLabels.h"
 #include "WidgetTokenActivityPanel.h"
+#include "shared/LocalizedText.h"
 #include "visuals/CodexAccountGlyph.h"
 #include "visuals/Fonts.h"
-#include "visuals/LocalizedText.h"
 #include "visuals/Palette.h"
 #include "visuals/TextStyle.h"
 

@@ -5,10 +5,10 @@
 #include "SignalDot.h"
 #include "WidgetFonts.h"
 #include "WidgetLabels.h"
+#include "shared/LocalizedText.h"
 #include "visuals/CodexLimitTrack.h"
 #include "visuals/Fonts.h"
 #include "visuals/LimitTone.h"
-#include "visuals/LocalizedText.h"
 #include "visuals/Palette.h"
 #include "visuals/TextStyle.h"
 

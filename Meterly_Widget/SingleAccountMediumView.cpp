@@ -5,9 +5,9 @@
 #include "SignalDot.h"
 #include "WidgetLabels.h"
 #include "WidgetShapes.h"
+#include "shared/LocalizedText.h"
 #include "visuals/EmptyLimitView.h"
 #include "visuals/Fonts.h"
-#include "visuals/LocalizedText.h"
 #include "visuals/Palette.h"
 #include "visuals/TextStyle.h"
 

@@ -1,9 +1,11 @@
-// `meterly status --format waybar` as a bar runs it: a whole process reading a stored dashboard of
-// 20 accounts. Beside it, `meterly --version`: what merely starting the same binary costs.
+// `meterly status --format waybar` as a bar runs it, `--format prometheus` as a collector's timer
+// runs it and `meterly pick` as a shell runs it: each a whole process reading a stored dashboard
+// of 20 accounts. Beside them, `meterly --version`: what merely starting the same binary costs.
 
 #include "BenchDashboards.h"
 #include "BenchTable.h"
 #include "TempConfigHome.h"
+#include "model/AppSettings.h"
 #include "shared/Instant.h"
 #include "shared/SharedSnapshotStore.h"
 
@@ -36,19 +38,46 @@ bool runMeterly(std::vector<const char*> arguments)
            WEXITSTATUS(status) == 0;
 }
 
-void BM_StatusWaybar(benchmark::State& state)
+// The stored dashboard and a profile for each of its accounts.
+bool storeAccounts()
+{
+    const CodexDashboardSnapshot dashboard = benchDashboard(kAccounts, 30, Clock::system().now());
+    QList<CodexAccountProfile> profiles;
+    for (const CodexAccountSnapshot& account : dashboard.accounts)
+        profiles.append({account.id, account.name, "/accounts/" + account.id});
+    return SharedSnapshotStore::saveDashboard(dashboard) && AppSettings::saveProfiles(profiles);
+}
+
+void runCommand(benchmark::State& state, std::vector<const char*> arguments)
 {
     TempConfigHome home;
-    if (!SharedSnapshotStore::saveDashboard(benchDashboard(kAccounts, 30, Clock::system().now()))) {
-        state.SkipWithError("the dashboard could not be stored");
+    if (!storeAccounts()) {
+        state.SkipWithError("the accounts could not be stored");
         return;
     }
     for (auto _ : state) {
-        if (!runMeterly({"status", "--format", "waybar"}))
-            state.SkipWithError("meterly status failed");
+        if (!runMeterly(arguments))
+            state.SkipWithError("meterly failed");
     }
 }
+
+void BM_StatusWaybar(benchmark::State& state)
+{
+    runCommand(state, {"status", "--format", "waybar"});
+}
 BENCHMARK(BM_StatusWaybar)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StatusPrometheus(benchmark::State& state)
+{
+    runCommand(state, {"status", "--format", "prometheus"});
+}
+BENCHMARK(BM_StatusPrometheus)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Pick(benchmark::State& state)
+{
+    runCommand(state, {"pick"});
+}
+BENCHMARK(BM_Pick)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Version(benchmark::State& state)
 {
@@ -67,10 +96,16 @@ int main(int argc, char** argv)
     CollectedRuns runs;
     if (!runBenchmarks(argc, argv, runs))
         return 1;
-    if (const auto* run = runs.find("BM_StatusWaybar/real_time")) {
-        const double ms = millisecondsPerIteration(*run);
-        printRow("`meterly status --format waybar`, 20 accounts, whole process",
-                 formatNumber(ms, 1) + " ms", "< 40 ms", ms < 40);
+    for (const auto& [name, figure] :
+         {std::pair{"BM_StatusWaybar/real_time",
+                    "`meterly status --format waybar`, 20 accounts, whole process"},
+          std::pair{"BM_StatusPrometheus/real_time",
+                    "`meterly status --format prometheus`, 20 accounts, whole process"},
+          std::pair{"BM_Pick/real_time", "`meterly pick`, 20 accounts, whole process"}}) {
+        if (const auto* run = runs.find(name)) {
+            const double ms = millisecondsPerIteration(*run);
+            printRow(figure, formatNumber(ms, 1) + " ms", "< 40 ms", ms < 40);
+        }
     }
     if (const auto* run = runs.find("BM_Version/real_time"))
         printRow("Floor: `meterly --version`, the same binary started",

@@ -2,6 +2,7 @@
 
 #include "IcuText.h"
 #include "Instant.h"
+#include "UserCalendar.h"
 
 #include <QHash>
 #include <QStringList>
@@ -18,39 +19,6 @@
 namespace {
 
 using CalendarPtr = std::unique_ptr<icu::Calendar>;
-
-CalendarPtr calendarAt(const icu::Calendar& calendar, double instant)
-{
-    CalendarPtr copy(calendar.clone());
-    UErrorCode status = U_ZERO_ERROR;
-    copy->setTime(instantToUDate(instant), status);
-    return U_SUCCESS(status) ? std::move(copy) : nullptr;
-}
-
-std::optional<double> timeOf(icu::Calendar& calendar)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    const UDate date = calendar.getTime(status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-    return instantFromUDate(date);
-}
-
-// The first moment of the day: where clocks skip midnight, the moment they jump; where
-// midnight repeats, the first one.
-std::optional<double> startOfDay(const icu::Calendar& calendar, double instant)
-{
-    CalendarPtr cal = calendarAt(calendar, instant);
-    if (!cal)
-        return std::nullopt;
-    cal->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
-    cal->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
-    cal->set(UCAL_HOUR_OF_DAY, 0);
-    cal->set(UCAL_MINUTE, 0);
-    cal->set(UCAL_SECOND, 0);
-    cal->set(UCAL_MILLISECOND, 0);
-    return timeOf(*cal);
-}
 
 // The start of the week (by the calendar's first weekday) that contains the instant.
 std::optional<double> startOfWeek(const icu::Calendar& calendar, double instant)
@@ -295,18 +263,4 @@ QString rangeLabel(const CodexUsageWeek& week, const icu::Locale& locale,
     }
     label += format(*day, week.endDate);
     return fromIcu(label.toUpper(locale));
-}
-
-bool isSameDay(double a, double b, const icu::Calendar& calendar)
-{
-    const auto dayA = startOfDay(calendar, a);
-    const auto dayB = startOfDay(calendar, b);
-    return dayA && dayB && *dayA == *dayB;
-}
-
-bool isLaterDay(double instant, double reference, const icu::Calendar& calendar)
-{
-    const auto day = startOfDay(calendar, instant);
-    const auto referenceDay = startOfDay(calendar, reference);
-    return day && referenceDay && *day > *referenceDay;
 }

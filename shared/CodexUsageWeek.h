@@ -59,8 +59,3 @@ qint64 clampWeekOffset(const CodexDashboardSnapshot& dashboard, qint64 offset,
 // "MAR 4–10" or "FEB 26–MAR 3", upper-cased in the locale.
 QString rangeLabel(const CodexUsageWeek& week, const icu::Locale& locale,
                    const icu::Calendar& calendar);
-
-// True when both instants fall on the same day of the calendar.
-bool isSameDay(double a, double b, const icu::Calendar& calendar);
-// True when `instant` lies on a later calendar day than `reference`.
-bool isLaterDay(double instant, double reference, const icu::Calendar& calendar);

@@ -1,5 +1,7 @@
 #include "UserCalendar.h"
 
+#include "Instant.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -59,4 +61,49 @@ std::unique_ptr<icu::Calendar> currentCalendar()
                                                      icu::Locale::getRoot(), status));
     }
     return calendar;
+}
+
+std::unique_ptr<icu::Calendar> calendarAt(const icu::Calendar& calendar, double instant)
+{
+    std::unique_ptr<icu::Calendar> copy(calendar.clone());
+    UErrorCode status = U_ZERO_ERROR;
+    copy->setTime(instantToUDate(instant), status);
+    return U_SUCCESS(status) ? std::move(copy) : nullptr;
+}
+
+std::optional<double> timeOf(icu::Calendar& calendar)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UDate date = calendar.getTime(status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    return instantFromUDate(date);
+}
+
+std::optional<double> startOfDay(const icu::Calendar& calendar, double instant)
+{
+    std::unique_ptr<icu::Calendar> day = calendarAt(calendar, instant);
+    if (!day)
+        return std::nullopt;
+    day->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+    day->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+    day->set(UCAL_HOUR_OF_DAY, 0);
+    day->set(UCAL_MINUTE, 0);
+    day->set(UCAL_SECOND, 0);
+    day->set(UCAL_MILLISECOND, 0);
+    return timeOf(*day);
+}
+
+bool isSameDay(double a, double b, const icu::Calendar& calendar)
+{
+    const auto dayA = startOfDay(calendar, a);
+    const auto dayB = startOfDay(calendar, b);
+    return dayA && dayB && *dayA == *dayB;
+}
+
+bool isLaterDay(double instant, double reference, const icu::Calendar& calendar)
+{
+    const auto day = startOfDay(calendar, instant);
+    const auto referenceDay = startOfDay(calendar, reference);
+    return day && referenceDay && *day > *referenceDay;
 }

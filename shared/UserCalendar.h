@@ -6,6 +6,7 @@
 #include <unicode/locid.h>
 
 #include <memory>
+#include <optional>
 
 // The calendar of timeLocale() in the host's time zone.
 std::unique_ptr<icu::Calendar> currentCalendar();
@@ -16,3 +17,16 @@ icu::Locale currentLocale();
 icu::Locale timeLocale();
 // Numbers: LC_ALL, else LC_NUMERIC, else LANG.
 icu::Locale numberLocale();
+
+// A copy of the calendar set to the instant; null when ICU refuses it.
+std::unique_ptr<icu::Calendar> calendarAt(const icu::Calendar& calendar, double instant);
+// The calendar's time as an instant; absent when ICU refuses it.
+std::optional<double> timeOf(icu::Calendar& calendar);
+// The first moment of the instant's day: where clocks skip midnight, the moment they jump; where
+// midnight repeats, the first one.
+std::optional<double> startOfDay(const icu::Calendar& calendar, double instant);
+
+// True when both instants fall on the same day of the calendar.
+bool isSameDay(double a, double b, const icu::Calendar& calendar);
+// True when `instant` lies on a later calendar day than `reference`.
+bool isLaterDay(double instant, double reference, const icu::Calendar& calendar);

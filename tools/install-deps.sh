@@ -8,7 +8,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev li
           libxcb1-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core fonts-quicksand)
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(xvfb xauth dbus dbus-bin dbus-daemon clang-14 libclang-rt-14-dev dpkg-dev file
-               desktop-file-utils appstream clang-format-14 at-spi2-core python3-pyatspi)
+               desktop-file-utils appstream clang-format-14 at-spi2-core python3-pyatspi
+               python3-prometheus-client)
 fi
 
 missing=()

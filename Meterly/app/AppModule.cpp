@@ -1,8 +1,10 @@
 #include "AppModule.h"
 
+#include "DisplayCheck.h"
 #include "MeterlyApp.h"
 #include "SingleInstance.h"
-#include "TerminationSignals.h"
+#include "model/RefreshRequest.h"
+#include "platform/TerminationSignals.h"
 #include "views/AppIcon.h"
 
 #include <QApplication>
@@ -10,6 +12,10 @@
 
 extern "C" Q_DECL_EXPORT int meterlyRunApp(int argc, char** argv)
 {
+    if (const auto problem = displayProblem()) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(*problem));
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setDesktopFileName(QStringLiteral("dev.meterly.Meterly"));
     QApplication::setWindowIcon(appIcon());
@@ -32,5 +38,11 @@ extern "C" Q_DECL_EXPORT int meterlyRunApp(int argc, char** argv)
 
     MeterlyApp meterly;
     QObject::connect(&instance, &SingleInstance::showRequested, &meterly, &MeterlyApp::showPanel);
+    instance.setRefreshHandler([&meterly](const std::optional<QString>& profileId, auto answer) {
+        requestRefresh(meterly.model(), profileId,
+                       [answer](const QList<AccountReadResult>& results) {
+                           answer(encodeReadResults(results));
+                       });
+    });
     return QApplication::exec();
 }

@@ -1,6 +1,6 @@
 #include "DesktopNotifier.h"
 
-#include "visuals/LocalizedText.h"
+#include "shared/LocalizedText.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

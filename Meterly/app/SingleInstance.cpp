@@ -1,53 +1,19 @@
 #include "SingleInstance.h"
 
-#include "shared/SettingsFile.h"
+#include "platform/InstanceSocket.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
+#include <QPointer>
 #include <QThread>
-
-#include <optional>
-#include <unistd.h>
 
 namespace {
 
 const QByteArray kShowRequest = QByteArrayLiteral("show\n");
 constexpr int kConnectAttempts = 10;
-
-QString runtimeFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-}
-
-QString runtimePath(const QString& suffix)
-{
-    const QByteArray folder = meterlyConfigFolder().toUtf8();
-    const QString key = QString::fromLatin1(
-        QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(16));
-    return runtimeFolder() + QStringLiteral("/meterly-") + key + suffix;
-}
-
-// Without XDG_RUNTIME_DIR, Qt falls back to a folder under /tmp, which another user may own;
-// it then answers with no folder at all, and the lock would land in "/".
-std::optional<QString> runtimeFolderProblem()
-{
-    const QString folder = runtimeFolder();
-    if (folder.isEmpty())
-        return QStringLiteral("Meterly needs a private runtime folder, but %1/runtime-%2 belongs "
-                              "to another user. Set XDG_RUNTIME_DIR to a folder that only you own.")
-            .arg(QDir::tempPath(), qEnvironmentVariable("USER"));
-    const QFileInfo info(folder);
-    if (!info.isDir() || info.ownerId() != ::geteuid())
-        return QStringLiteral("Meterly needs a private runtime folder, but %1 is not a folder "
-                              "you own. Set XDG_RUNTIME_DIR to a folder that only you own.")
-            .arg(QDir::toNativeSeparators(folder));
-    return std::nullopt;
-}
 
 // A lock that names no process, as a crash while writing it leaves, keeps its owner unknown
 // for good; once it is old enough that no start can still be writing it, it is stale.
@@ -66,18 +32,9 @@ bool isUnreadableAndOld(const QLockFile& lock, const QString& path)
 
 } // namespace
 
-QString SingleInstance::lockPath()
-{
-    return runtimePath(QStringLiteral(".lock"));
-}
-QString SingleInstance::serverName()
-{
-    return runtimePath(QStringLiteral(".socket"));
-}
-
 SingleInstance::SingleInstance(QObject* parent)
     : QObject(parent)
-    , m_lock(lockPath())
+    , m_lock(InstanceSocket::lockPath())
     , m_server(new QLocalServer(this))
 {
     // Only a lock whose process is gone is stale, however old it is.
@@ -89,11 +46,11 @@ SingleInstance::~SingleInstance() = default;
 
 Expected<SingleInstance::Lock, QString> SingleInstance::acquire()
 {
-    if (const auto problem = runtimeFolderProblem())
+    if (const auto problem = InstanceSocket::runtimeFolderProblem())
         return unexpected(*problem);
     bool taken = m_lock.tryLock(0);
     if (!taken && m_lock.error() == QLockFile::LockFailedError &&
-        isUnreadableAndOld(m_lock, lockPath())) {
+        isUnreadableAndOld(m_lock, InstanceSocket::lockPath())) {
         m_lock.removeStaleLockFile();
         taken = m_lock.tryLock(0);
     }
@@ -101,15 +58,15 @@ Expected<SingleInstance::Lock, QString> SingleInstance::acquire()
         if (m_lock.error() == QLockFile::LockFailedError)
             return Lock::HeldByRunningInstance;
         return unexpected(QStringLiteral("Meterly could not create its lock file %1: %2")
-                              .arg(QDir::toNativeSeparators(lockPath()),
+                              .arg(QDir::toNativeSeparators(InstanceSocket::lockPath()),
                                    m_lock.error() == QLockFile::PermissionError
                                        ? QStringLiteral("permission denied")
                                        : QStringLiteral("the file cannot be written")));
     }
     // Holding the lock, any socket file there was left by an instance that crashed.
-    QLocalServer::removeServer(serverName());
+    QLocalServer::removeServer(InstanceSocket::socketPath());
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    m_server->listen(serverName());
+    m_server->listen(InstanceSocket::socketPath());
     return Lock::Taken;
 }
 
@@ -118,7 +75,7 @@ bool SingleInstance::askRunningInstanceToShow()
     // The running instance may have taken the lock a moment ago and not listen yet.
     for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
         QLocalSocket socket;
-        socket.connectToServer(serverName());
+        socket.connectToServer(InstanceSocket::socketPath());
         if (socket.waitForConnected(500)) {
             socket.write(kShowRequest);
             const bool written = socket.waitForBytesWritten(1000);
@@ -130,20 +87,39 @@ bool SingleInstance::askRunningInstanceToShow()
     return false;
 }
 
+void SingleInstance::setRefreshHandler(RefreshHandler handler)
+{
+    m_refreshHandler = std::move(handler);
+}
+
 void SingleInstance::onConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            // Anything but the one request is ignored, and nobody gets to send much.
+            // Anything but the known requests is ignored, and nobody gets to send much.
             if (socket->bytesAvailable() > 64) {
                 socket->abort();
                 return;
             }
             if (!socket->canReadLine())
                 return;
-            if (socket->readLine() == kShowRequest)
+            const QByteArray line = socket->readLine();
+            if (line == kShowRequest) {
                 Q_EMIT showRequested();
+            } else if (const auto refresh = InstanceSocket::parseRefreshRequest(line);
+                       refresh && m_refreshHandler) {
+                // The asker waits for the answer; one that has gone away gets none.
+                disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+                m_refreshHandler(refresh->profileId,
+                                 [socket = QPointer(socket)](const QByteArray& answer) {
+                                     if (!socket)
+                                         return;
+                                     socket->write(answer);
+                                     socket->disconnectFromServer();
+                                 });
+                return;
+            }
             socket->disconnectFromServer();
         });
     }

@@ -1,8 +1,9 @@
 #pragma once
 // One Meterly per user and settings folder. The first start holds a lock file and listens on a
-// local socket, both in $XDG_RUNTIME_DIR; a later start finds the lock held, asks the running one
-// to show its panel, and exits. A lock left by a crashed instance is taken over (QLockFile
-// removes a lock whose process is gone), and so is the socket it left behind.
+// local socket (InstanceSocket.h); a later start finds the lock held, asks the running one to
+// show its panel, and exits; `meterly refresh` asks it to read through the same socket. A lock
+// left by a crashed instance is taken over (QLockFile removes a lock whose process is gone), and
+// so is the socket it left behind.
 
 #include "shared/Expected.h"
 
@@ -11,6 +12,8 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 
 class QLocalServer;
 
@@ -28,11 +31,14 @@ public:
     // Asks the instance that holds the lock to show its panel; false when it cannot be reached.
     bool askRunningInstanceToShow();
 
-    // Named after the settings folder, so that a test's own XDG_CONFIG_HOME gets its own instance.
-    static QString lockPath();
     // A lock that names no process and is older than this was left half-written.
     static constexpr std::chrono::minutes kUnreadableLockAge{1};
-    static QString serverName();
+
+    // Called for each request to read now: the profile asked for (absent for every account), and
+    // the function that sends the answer and closes the connection.
+    using RefreshHandler = std::function<void(const std::optional<QString>& profileId,
+                                              std::function<void(const QByteArray&)> answer)>;
+    void setRefreshHandler(RefreshHandler handler);
 
 Q_SIGNALS:
     void showRequested();
@@ -42,4 +48,5 @@ private:
 
     QLockFile m_lock;
     QLocalServer* m_server;
+    RefreshHandler m_refreshHandler;
 };

@@ -1,8 +1,9 @@
-// The Meterly tray app; `meterly status`, `--help` and `--version` answer without a display.
+// The Meterly tray app without arguments; with any argument, the command line, which needs no
+// display and never starts the app.
 
 #include "AppModule.h"
-#include "TerminationSignals.h"
-#include "status/StatusCommand.h"
+#include "platform/TerminationSignals.h"
+#include "status/CommandRunner.h"
 
 #include <QCoreApplication>
 
@@ -43,7 +44,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Meterly"));
     QCoreApplication::setApplicationName(QStringLiteral("Meterly"));
-    if (!isCommandLineOnly(argc, argv))
+    if (argc < 2)
         return runApp(argc, argv);
 
     QCoreApplication app(argc, argv);

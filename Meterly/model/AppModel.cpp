@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMetaMethod>
 
 #include <algorithm>
 
@@ -59,10 +60,8 @@ AppModel::~AppModel() = default;
 
 template <class T> void AppModel::assign(T& member, T value, void (AppModel::*changedSignal)())
 {
-    Q_EMIT willChange();
     member = std::move(value);
     Q_EMIT(this->*changedSignal)();
-    Q_EMIT changed();
 }
 
 void AppModel::setDashboard(std::optional<CodexDashboardSnapshot> dashboard)
@@ -331,6 +330,11 @@ void AppModel::noteRefreshedDashboard(const CodexDashboardSnapshot& dashboard,
 {
     const double now = m_clock.now();
     m_paceReadings.record(dashboard, now, readIds);
+    // Alerts that no one would show, as on a command line, stay due for the next read that can.
+    if (!isSignalConnected(QMetaMethod::fromSignal(&AppModel::alertsDue))) {
+        (void)AppSettings::savePaceReadings(m_paceReadings);
+        return;
+    }
     AlertPlan plan = planAlerts(
         dashboard,
         [&](const QString& accountId, const CodexLimitWindow& window) {
@@ -410,10 +414,8 @@ void AppModel::setLaunchAtLogin(bool enabled)
 
 void AppModel::setResetCreditUse(const QString& accountId, ResetCreditUse use)
 {
-    Q_EMIT willChange();
     m_resetCreditUses.insert(accountId, std::move(use));
     Q_EMIT resetCreditUseChanged();
-    Q_EMIT changed();
 }
 
 void AppModel::useResetCredit(const QString& accountId)
@@ -427,7 +429,8 @@ void AppModel::useResetCredit(const QString& accountId)
         return;
     const auto executable = findCodexExecutable(m_codexPath);
     if (!executable) {
-        setResetCreditUse(accountId, {false, executableNotFoundMessage(), true});
+        setResetCreditUse(
+            accountId, {.running = false, .message = executableNotFoundMessage(), .failed = true});
         return;
     }
 
@@ -438,7 +441,7 @@ void AppModel::useResetCredit(const QString& accountId)
         if (!credits.isEmpty())
             creditId = credits.constFirst().creditId;
     }
-    setResetCreditUse(accountId, {true, std::nullopt, false});
+    setResetCreditUse(accountId, {.running = true, .message = std::nullopt, .failed = false});
     m_resetCredits.spend(*executable, *profile, std::move(creditId), m_readTimeouts.resetCredit,
                          this, [this, accountId](ResetCreditUse use, bool spent) {
                              setResetCreditUse(accountId, std::move(use));

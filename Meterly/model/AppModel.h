@@ -1,8 +1,7 @@
 #pragma once
 // The app's one observable state: the dashboard, the refresh status, the last error, the account
 // profiles, the settings and the usage week the views show. Lives on the UI thread; every
-// assignment of a property emits willChange() before and its own signal and changed() after,
-// even when the value stays the same.
+// assignment of a property emits its own signal, even when the value stays the same.
 
 #include "AccountRefreshOutcome.h"
 #include "AlertPlan.h"
@@ -105,9 +104,6 @@ public:
     void useResetCredit(const QString& accountId);
 
 Q_SIGNALS:
-    void willChange();
-    void changed();
-
     void dashboardChanged();
     void isRefreshingChanged();
     void errorMessageChanged();

@@ -1,10 +1,11 @@
 #include "StatusFormats.h"
 
+#include "PrometheusFormat.h"
+#include "shared/BlockText.h"
+#include "shared/BrandRgb.h"
 #include "shared/CodexUsageWeek.h"
 #include "shared/Instant.h"
-#include "visuals/BlockText.h"
-#include "visuals/LocalizedText.h"
-#include "visuals/Palette.h"
+#include "shared/LocalizedText.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -62,7 +63,7 @@ QString accountTooltipLine(const CodexAccountSnapshot& account, const StatusCont
 // "#RRGGBB"; no QColor, so the command line needs no QtGui.
 QString classColour(StatusClass statusClass)
 {
-    QRgb rgb = 0x8A8FA8;
+    quint32 rgb = 0x8A8FA8;
     switch (statusClass) {
     case StatusClass::Ok:
         rgb = Palette::kPeriwinkleRgb;
@@ -240,6 +241,8 @@ QByteArray formatStatus(const StatusReport& report, StatusFormat format,
             .toUtf8();
     case StatusFormat::Json:
         return jsonLine(statusDocument(report, context));
+    case StatusFormat::Prometheus:
+        return prometheusMetrics(report, context);
     }
     return {};
 }

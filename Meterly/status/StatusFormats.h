@@ -1,6 +1,7 @@
 #pragma once
 // The report written for a bar or a script: one text line, a waybar JSON line, the three lines
-// i3blocks reads, or the documented JSON document (docs/status-json.md). Each ends with a newline.
+// i3blocks reads, the documented JSON document (docs/status-json.md), or Prometheus metrics
+// (PrometheusFormat.h). Each ends with a newline.
 
 #include "StatusOptions.h"
 #include "StatusReport.h"

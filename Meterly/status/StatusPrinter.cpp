@@ -3,17 +3,22 @@
 #include "StatusFormats.h"
 #include "model/AppSettings.h"
 #include "platform/TimelineReloadSignal.h"
+#include "shared/Expected.h"
 #include "shared/Instant.h"
+#include "shared/SettingsFile.h"
 #include "shared/SharedSnapshotStore.h"
 #include "shared/UserCalendar.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QFileSystemWatcher>
+#include <QSaveFile>
 #include <QSocketNotifier>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 
 #include <poll.h>
 #include <sys/stat.h>
@@ -23,6 +28,7 @@ namespace {
 
 // A bar redraws its block for every line; relative times change no faster than this.
 constexpr double kShortestWait = 60;
+constexpr std::chrono::milliseconds kStoreSettleTime{100};
 
 bool writeAll(const QByteArray& bytes)
 {
@@ -38,6 +44,18 @@ bool writeAll(const QByteArray& bytes)
         left -= written;
     }
     return true;
+}
+
+// Written beside the file and renamed over it, so a reader never sees half of it.
+Expected<void, QString> replaceFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                             QFileDevice::ReadGroup | QFileDevice::ReadOther) ||
+        file.write(bytes) != bytes.size() || !file.commit())
+        return unexpected(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    return {};
 }
 
 bool outputHasClosed()
@@ -76,7 +94,13 @@ bool StatusPrinter::print()
     if (output == m_lastWritten)
         return true;
     m_lastWritten = output;
-    return writeAll(output);
+    if (!m_options.outputPath)
+        return writeAll(output);
+    if (const auto written = replaceFile(*m_options.outputPath, output); !written) {
+        std::fprintf(stderr, "meterly status: %s\n", qUtf8Printable(written.error()));
+        return false;
+    }
+    return true;
 }
 
 void StatusPrinter::follow()
@@ -90,6 +114,14 @@ void StatusPrinter::follow()
             TimelineReloadSignal::kReloadSignal, this, SLOT(onReloadTimelines(QString)));
     }
     printOrQuit();
+    // The store is replaced by a rename, so its folder (made by the first read) is watched rather
+    // than the file; this needs no session bus. A burst of writes is read once.
+    m_storeChanged.setSingleShot(true);
+    m_storeChanged.setInterval(kStoreSettleTime);
+    connect(&m_storeChanged, &QTimer::timeout, this, &StatusPrinter::printOrQuit);
+    m_storeWatch = new QFileSystemWatcher({meterlyConfigFolder()}, this);
+    connect(m_storeWatch, &QFileSystemWatcher::directoryChanged, &m_storeChanged,
+            qOverload<>(&QTimer::start));
 }
 
 void StatusPrinter::onReloadTimelines(const QString&)
@@ -99,8 +131,9 @@ void StatusPrinter::onReloadTimelines(const QString&)
 
 void StatusPrinter::printOrQuit()
 {
+    // A closed output ends the command; a file that cannot be written is a failure.
     if (!print())
-        QCoreApplication::quit();
+        QCoreApplication::exit(m_options.outputPath ? 1 : 0);
 }
 
 void StatusPrinter::watchForClosedOutput()

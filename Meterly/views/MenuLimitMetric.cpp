@@ -1,11 +1,11 @@
 #include "MenuLimitMetric.h"
 
+#include "shared/LocalizedText.h"
 #include "visuals/AccessibleElement.h"
 #include "visuals/CodexLimitTrack.h"
 #include "visuals/FittingLabel.h"
 #include "visuals/Fonts.h"
 #include "visuals/LimitTone.h"
-#include "visuals/LocalizedText.h"
 #include "visuals/Palette.h"
 #include "visuals/RelativeTimeLabel.h"
 #include "visuals/TextStyle.h"

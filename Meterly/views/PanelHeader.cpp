@@ -2,6 +2,7 @@
 
 #include "AppIcon.h"
 #include "ProgressSpinner.h"
+#include "shared/AccountRoom.h"
 #include "visuals/Fonts.h"
 #include "visuals/Painting.h"
 #include "visuals/Palette.h"
@@ -64,6 +65,17 @@ QWidget* connectedState(const CodexDashboardSnapshot& dashboard, const Clock& cl
     column->setSpacing(1);
     column->addWidget(count);
     column->addWidget(ago);
+    // Which account to start Codex on, where there is a choice.
+    if (dashboard.accounts.size() >= 2) {
+        if (const auto best = accountWithMostRoom(dashboard.accounts)) {
+            QLabel* bestNow = styledLabel(QStringLiteral("Best now: ") +
+                                              dashboard.accounts.at(*best).displayName(),
+                                          captionFont(), Palette::textSecondary(), state);
+            bestNow->setObjectName(QStringLiteral("bestNow"));
+            bestNow->setAlignment(Qt::AlignRight);
+            column->addWidget(bestNow);
+        }
+    }
     return state;
 }
 

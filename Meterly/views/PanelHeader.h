@@ -1,9 +1,10 @@
 #pragma once
 // The top of the panel: the app icon, "METERLY" over "Account signals", and the sync state at
 // the trailing edge: a spinner while refreshing, else "2 CONNECTED" over the live time since the
-// dashboard was assembled, else nothing.
+// dashboard was assembled and, with two accounts or more, "Best now: Personal", the account with
+// the most room; else nothing.
 //
-// Children: "syncSpinner", "connectedCount", "updatedAgo".
+// Children: "syncSpinner", "connectedCount", "updatedAgo", "bestNow".
 
 #include "shared/DashboardSnapshot.h"
 #include "shared/Instant.h"

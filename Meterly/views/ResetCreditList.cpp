@@ -2,10 +2,10 @@
 
 #include "HairlineRule.h"
 #include "SymbolView.h"
+#include "shared/LocalizedText.h"
 #include "shared/UserCalendar.h"
 #include "visuals/AccessibleElement.h"
 #include "visuals/Fonts.h"
-#include "visuals/LocalizedText.h"
 #include "visuals/Painting.h"
 #include "visuals/Palette.h"
 #include "visuals/RelativeTimeLabel.h"

@@ -1,11 +1,11 @@
 #include "CodexUsagePulse.h"
 
-#include "LocalizedText.h"
 #include "Painting.h"
 #include "Palette.h"
 #include "UsageBarChart.h"
 #include "UsageSummaryMetric.h"
 #include "shared/CodexUsageWeek.h"
+#include "shared/LocalizedText.h"
 
 #include <QBoxLayout>
 #include <QPainter>

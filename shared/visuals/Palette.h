@@ -1,18 +1,12 @@
 #pragma once
 // The brand colours. Each value is built once per process, on first use.
 
+#include "shared/BrandRgb.h"
+
 #include <QColor>
 #include <QLinearGradient>
 
 namespace Palette {
-
-// The opaque brand colours as 0xRRGGBB, for text that names them without loading QtGui.
-inline constexpr QRgb kIndigoRgb = 0x6876F2;
-inline constexpr QRgb kPeriwinkleRgb = 0xAEBEFF;
-inline constexpr QRgb kMidnightRgb = 0x070B23;
-inline constexpr QRgb kDeepNavyRgb = 0x131B46;
-inline constexpr QRgb kAmberRgb = 0xFFB570;
-inline constexpr QRgb kCoralRgb = 0xFF5B6F;
 
 const QColor& indigo();
 const QColor& periwinkle();

@@ -1,7 +1,7 @@
 #include "RelativeTimeLabel.h"
 
-#include "LocalizedText.h"
 #include "platform/BootTimer.h"
+#include "shared/LocalizedText.h"
 
 #include <QCoreApplication>
 #include <QHash>

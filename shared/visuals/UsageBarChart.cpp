@@ -1,9 +1,10 @@
 #include "UsageBarChart.h"
 
-#include "LocalizedText.h"
 #include "Painting.h"
 #include "Palette.h"
 #include "ShadowLayer.h"
+#include "shared/LocalizedText.h"
+#include "shared/UserCalendar.h"
 
 #include <QAccessibleWidget>
 #include <QPainter>

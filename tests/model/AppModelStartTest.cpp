@@ -143,23 +143,17 @@ TEST_F(ModelStart, SettersWriteTheirKeysWithTheirTypes)
     EXPECT_EQ(decodeProfiles(raw.value(AppSettings::kProfilesKey).toByteArray()).value(), profiles);
 }
 
-TEST_F(ModelStart, EveryAssignmentIsAnnouncedBeforeAndAfterEvenWhenEqual)
+TEST_F(ModelStart, EveryAssignmentIsAnnouncedEvenWhenEqual)
 {
     AppModel model(m_clock, m_timers.factory());
-    const QString original = model.codexPath();
     QStringList events;
-    QObject::connect(&model, &AppModel::willChange,
-                     [&] { events << QStringLiteral("will:") + model.codexPath(); });
     QObject::connect(&model, &AppModel::codexPathChanged,
                      [&] { events << QStringLiteral("path:") + model.codexPath(); });
-    QObject::connect(&model, &AppModel::changed, [&] { events << QStringLiteral("changed"); });
 
     model.setCodexPath(QStringLiteral("/a"));
     model.setCodexPath(QStringLiteral("/a"));
 
-    EXPECT_EQ(events, (QStringList{QStringLiteral("will:") + original, QStringLiteral("path:/a"),
-                                   QStringLiteral("changed"), QStringLiteral("will:/a"),
-                                   QStringLiteral("path:/a"), QStringLiteral("changed")}));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("path:/a"), QStringLiteral("path:/a")}));
 }
 
 TEST(ModelRefreshWait, IsAtLeastOneMinuteAndNeverOverflows)

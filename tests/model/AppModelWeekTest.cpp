@@ -59,7 +59,7 @@ TEST_F(ModelWeek, MovingPagesWithinTheWeeksWithDataAndTellsTheWidget)
 {
     storeTwoAccounts(0);
     AppModel model(m_clock, m_timers.factory());
-    QSignalSpy announced(&model, &AppModel::willChange);
+    QSignalSpy announced(&model, &AppModel::usageWeekOffsetChanged);
     std::optional<ReloadListener> reloads;
     if (ReloadListener::busAvailable())
         reloads.emplace();
@@ -83,7 +83,7 @@ TEST_F(ModelWeek, MovingDoesNothingWithoutUsageData)
 {
     ASSERT_TRUE(SharedSnapshotStore::saveDashboard({kTestNow, {accountWithData(kOldId, 0)}}));
     AppModel model(m_clock, m_timers.factory());
-    QSignalSpy announced(&model, &AppModel::willChange);
+    QSignalSpy announced(&model, &AppModel::usageWeekOffsetChanged);
 
     model.moveUsageWeek(-1);
 
@@ -132,10 +132,12 @@ TEST_F(ModelWeek, RemovingKeepsTheBuiltInProfileAndReplacesTheDashboardForUnknow
     storeTwoAccounts(0);
     AppModel model(m_clock, m_timers.factory());
     const auto profiles = model.profiles();
-    QSignalSpy announced(&model, &AppModel::willChange);
+    QSignalSpy profilesAnnounced(&model, &AppModel::profilesChanged);
+    QSignalSpy dashboardAnnounced(&model, &AppModel::dashboardChanged);
 
     model.removeProfile(CodexAccountProfile::kDefaultId);
-    EXPECT_EQ(announced.count(), 0);
+    EXPECT_EQ(profilesAnnounced.count(), 0);
+    EXPECT_EQ(dashboardAnnounced.count(), 0);
     EXPECT_EQ(model.dashboard(), m_stored);
 
     model.removeProfile(QStringLiteral("no-such-id"));

@@ -8,6 +8,7 @@
 #include "model/AccountRefreshOutcome.h"
 #include "model/AppModel.h"
 #include "model/AppSettings.h"
+#include "model/RefreshRequest.h"
 #include "platform/TimelineReloadSignal.h"
 #include "shared/SharedSnapshotStore.h"
 
@@ -280,6 +281,56 @@ TEST(ModelRefreshMerge, EveryProfileGetsAnAccountWhateverItsOutcome)
                   {kIdB, "B", oldB.email, oldB.limits, oldB.usage, "failed"},
                   {"C", "C", std::nullopt, std::nullopt, std::nullopt, "Refresh did not complete"},
                   freshA}));
+}
+
+TEST_F(ModelRefresh, AlertsNobodyShowsStayDueForTheNextReadThatCan)
+{
+    // 95 % used calls for a low-remaining alert.
+    const auto a = account(kIdA, "A", signedInReplies("a@example.com", 95));
+    {
+        // A model as the command line runs it: nothing listens for alerts.
+        const auto headless = startModel({a});
+        ASSERT_TRUE(refreshAndWait(*headless));
+        EXPECT_TRUE(AppSettings::loadAlertMemory().isEmpty());
+    }
+    const auto app = startModel({a});
+    QSignalSpy alerts(app.get(), &AppModel::alertsDue);
+    ASSERT_TRUE(refreshAndWait(*app));
+    ASSERT_EQ(alerts.count(), 1);
+    EXPECT_FALSE(alerts.first().first().value<QList<DesktopAlert>>().isEmpty());
+}
+
+TEST_F(ModelRefresh, ARequestWhileARefreshRunsIsAnsweredByANewOne)
+{
+    const auto a = account(kIdA, "A", signedInReplies("a@example.com", 10));
+    const QJsonObject failing = fake::errorMessage("Sign in again.");
+    const auto b = account(kIdB, "B",
+                           {{"account/read", failing},
+                            {"account/rateLimits/read", failing},
+                            {"account/usage/read", failing}});
+    const auto model = startModel({a, b});
+    QSignalSpy finished(model.get(), &AppModel::refreshFinished);
+    model->refresh();
+
+    std::optional<QList<AccountReadResult>> results;
+    requestRefresh(
+        *model, std::nullopt, [&](const QList<AccountReadResult>& read) { results = read; },
+        m_clock);
+    ASSERT_TRUE(waitUntil([&] { return results.has_value(); }));
+    // Its own refresh followed the one that ran: both accounts read twice.
+    EXPECT_EQ(finished.count(), 2);
+    EXPECT_EQ(results->size(), 2);
+    EXPECT_EQ(results->value(0), (AccountReadResult{kIdA, "A", std::nullopt}));
+    EXPECT_EQ(results->value(1).name, "B");
+    EXPECT_TRUE(results->value(1).error);
+    EXPECT_EQ(decodeReadResults(encodeReadResults(*results)).value(), *results);
+
+    std::optional<QList<AccountReadResult>> unknown;
+    requestRefresh(
+        *model, QStringLiteral("no-such-id"),
+        [&](const QList<AccountReadResult>& read) { unknown = read; }, m_clock);
+    ASSERT_TRUE(unknown);
+    EXPECT_TRUE(unknown->value(0).error);
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 
 #include "SampleDashboard.h"
 #include "UiTestSupport.h"
+#include "shared/LocalizedText.h"
 #include "views/MenuPanelView.h"
 #include "views/SettingsView.h"
-#include "visuals/LocalizedText.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -133,6 +133,8 @@ TEST_F(UiMenuPanel, SyncAllShowsTheSpinnerAndASyncingButtonUntilTheRefreshEnds)
     EXPECT_TRUE(sync->isEnabled());
     EXPECT_EQ(textOf(&panel, "connectedCount"), "1 CONNECTED");
     EXPECT_EQ(textOf(&panel, "updatedAgo"), "now");
+    // With one account there is nothing to choose.
+    EXPECT_FALSE(panel.findChild<QWidget*>("bestNow"));
     EXPECT_EQ(panel.findChildren<AccountMenuCard*>().size(), 1);
 }
 
@@ -248,6 +250,8 @@ TEST_F(UiMenuPanel, RendersTheSampleDashboard)
         waitUntil([&] { return panel.findChildren<QWidget*>("usageAccountCard").size() == 2; }));
 
     EXPECT_EQ(textOf(&panel, "connectedCount"), "2 CONNECTED");
+    // Personal's lowest window has 29 % left, Work's 8 %.
+    EXPECT_EQ(textOf(&panel, "bestNow"), "Best now: Personal");
     EXPECT_TRUE(looksDrawn(renderToPng(&panel, "panel")));
 }
 

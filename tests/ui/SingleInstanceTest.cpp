@@ -2,6 +2,7 @@
 // `meterly` binary run as child processes on a temporary config and runtime folder.
 
 #include "app/SingleInstance.h"
+#include "platform/InstanceSocket.h"
 
 #include "UiTestSupport.h"
 
@@ -58,7 +59,7 @@ TEST_F(UiSingleInstance, ASecondInstanceAsksTheFirstToShowItself)
 
 void writeLock(const QByteArray& content, std::chrono::seconds age)
 {
-    QFile lock(SingleInstance::lockPath());
+    QFile lock(InstanceSocket::lockPath());
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     lock.write(content);
     lock.close();
@@ -89,7 +90,7 @@ TEST_F(UiSingleInstance, ALockWithNoLiveOwnerIsTakenOver)
         const auto lock = instance.acquire();
         ASSERT_TRUE(lock) << lock.error().toStdString();
         EXPECT_EQ(lock.value(), c.expected);
-        QFile::remove(SingleInstance::lockPath());
+        QFile::remove(InstanceSocket::lockPath());
     }
 }
 
@@ -110,14 +111,14 @@ TEST_F(UiSingleInstance, ARuntimeFolderOfAnotherUserIsRefusedWithWhatToDo)
     EXPECT_TRUE(lock.error().startsWith("Meterly needs a private runtime folder"))
         << lock.error().toStdString();
     EXPECT_TRUE(lock.error().contains("XDG_RUNTIME_DIR"));
-    EXPECT_FALSE(QFile::exists("/meterly-" + QFileInfo(SingleInstance::lockPath()).fileName()));
+    EXPECT_FALSE(QFile::exists("/meterly-" + QFileInfo(InstanceSocket::lockPath()).fileName()));
 }
 
 TEST_F(UiSingleInstance, TheSecondMeterlyHandsOverAndExitsAndACrashedOneIsReplaced)
 {
     auto first = startMeterly();
     ASSERT_TRUE(first->waitForStarted());
-    ASSERT_TRUE(waitUntil([] { return QFile::exists(SingleInstance::serverName()); }));
+    ASSERT_TRUE(waitUntil([] { return QFile::exists(InstanceSocket::socketPath()); }));
 
     auto second = startMeterly();
     ASSERT_TRUE(second->waitForFinished(10000));
@@ -128,7 +129,7 @@ TEST_F(UiSingleInstance, TheSecondMeterlyHandsOverAndExitsAndACrashedOneIsReplac
     // A crash leaves the lock and the socket behind; the next start takes both over.
     ::kill(pid_t(first->processId()), SIGKILL);
     ASSERT_TRUE(first->waitForFinished(5000));
-    ASSERT_TRUE(QFile::exists(SingleInstance::lockPath()));
+    ASSERT_TRUE(QFile::exists(InstanceSocket::lockPath()));
 
     auto third = startMeterly();
     ASSERT_TRUE(third->waitForStarted());
@@ -140,7 +141,7 @@ TEST_F(UiSingleInstance, TheSecondMeterlyHandsOverAndExitsAndACrashedOneIsReplac
     third->terminate();
     ASSERT_TRUE(third->waitForFinished(10000));
     EXPECT_EQ(third->exitCode(), 0);
-    EXPECT_FALSE(QFile::exists(SingleInstance::lockPath()));
+    EXPECT_FALSE(QFile::exists(InstanceSocket::lockPath()));
 }
 
 } // namespace

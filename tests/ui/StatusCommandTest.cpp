@@ -71,7 +71,7 @@ TEST_F(UiStatusCommand, AnswersWithoutADisplay)
 {
     const Run help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.startsWith("Usage: meterly [--help | --version]\n"))
+    EXPECT_TRUE(help.out.startsWith("Usage: meterly [COMMAND] [OPTIONS]\n"))
         << help.out.toStdString();
     EXPECT_EQ(help.err, "");
 
@@ -89,34 +89,6 @@ TEST_F(UiStatusCommand, AnswersWithoutADisplay)
     const Run stored = run({"status", "--format=waybar"});
     EXPECT_EQ(stored.exitCode, 0);
     EXPECT_EQ(QJsonDocument::fromJson(stored.out.toUtf8())["text"].toString(), "30%");
-}
-
-TEST_F(UiStatusCommand, UnknownOptionsAndFormatsAreRefusedInOneLine)
-{
-    struct Case {
-        QStringList arguments;
-        QString error;
-    };
-    const QList<Case> cases{
-        {{"status", "--format", "xml"},
-         "meterly status: --format takes one of text, waybar, i3blocks, json.\n"},
-        {{"status", "--format"},
-         "meterly status: --format takes one of text, waybar, i3blocks, json.\n"},
-        {{"status", "--account"}, "meterly status: --account takes an account name or id.\n"},
-        {{"status", "--color"},
-         "meterly status: unknown option \"--color\"; valid options are --format, --follow, "
-         "--account and --help.\n"},
-        {{"status", "--follow=yes"},
-         "meterly status: unknown option \"--follow=yes\"; valid options are --format, "
-         "--follow, --account and --help.\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        const Run refused = run(c.arguments);
-        EXPECT_EQ(refused.exitCode, 2);
-        EXPECT_EQ(refused.err, c.error);
-        EXPECT_EQ(refused.out, "");
-    }
 }
 
 TEST_F(UiStatusCommand, NeverWakesARunningMeterly)

@@ -4,8 +4,8 @@
 #include "status/StatusFormats.h"
 #include "UiTestSupport.h"
 #include "shared/CodexUsageWeek.h"
+#include "shared/LocalizedText.h"
 #include "shared/UserCalendar.h"
-#include "visuals/LocalizedText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

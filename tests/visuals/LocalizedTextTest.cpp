@@ -1,4 +1,4 @@
-#include "visuals/LocalizedText.h"
+#include "shared/LocalizedText.h"
 
 #include "VisualsTestSupport.h"
 

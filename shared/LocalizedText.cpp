@@ -1,8 +1,8 @@
 #include "LocalizedText.h"
 
-#include "shared/CodexUsageWeek.h"
 #include "shared/IcuText.h"
 #include "shared/Instant.h"
+#include "shared/UserCalendar.h"
 
 #include <cmath>
 #include <cstdio>

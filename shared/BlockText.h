@@ -2,8 +2,8 @@
 // Why the server blocks an account, in the words every view uses: "Limit reached until 3:40 PM",
 // or the reason alone where the server gives no end.
 
-#include "shared/DashboardSnapshot.h"
-#include "shared/UserCalendar.h"
+#include "DashboardSnapshot.h"
+#include "UserCalendar.h"
 
 #include <QString>
 
