@@ -40,12 +40,10 @@ AccountWidgetHeader::AccountWidgetHeader(const CodexAccountSnapshot& account, bo
     row->addStretch();
     addLayout(row);
 
-    if (account.limits && account.limits->blocked) {
-        QLabel* blocked = oneLineLabel(blockReasonText(account.limits->blocked->reason),
-                                       microFont(), Palette::coral(), 0.75);
-        blocked->setObjectName(QStringLiteral("accountBlocked"));
-        // A compact column has no width to spare for the indent.
-        blocked->setContentsMargins(compact ? 0 : kEmailIndent, 0, 0, 0);
+    // A compact header has no height to spare: its view says it where it has room.
+    if (!compact && account.limits && account.limits->blocked) {
+        QLabel* blocked = blockReasonLabel(*account.limits->blocked, microFont());
+        blocked->setContentsMargins(kEmailIndent, 0, 0, 0);
         addWidget(blocked);
     }
 

@@ -1,7 +1,7 @@
 #pragma once
-// An account's glyph and name, the warning triangle after a failed refresh, why the server blocks
-// it in coral beneath, and (full size only) the e-mail beneath when it says something the name
-// does not.
+// An account's glyph and name, the warning triangle after a failed refresh, and (full size only)
+// why the server blocks it, in coral, and the e-mail beneath when it says something the name does
+// not.
 //
 // A layout rather than a widget: the glyph's glow then reaches past the header's tight bounds
 // into the surrounding card.

@@ -86,6 +86,8 @@ LimitOnlyAccountRow::LimitOnlyAccountRow(const CodexAccountSnapshot& account, bo
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(dense ? 4 : 6);
     column->addLayout(headerRow(account, dense));
+    if (account.limits && account.limits->blocked)
+        column->addWidget(blockReasonLabel(*account.limits->blocked, microFont()));
 
     if (!account.limits) {
         column->addWidget(missingLimits(account));

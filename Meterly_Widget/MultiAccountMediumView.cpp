@@ -47,6 +47,11 @@ QLayout* statusLine(const CodexLimitSnapshot& limits)
     const QFont font = tracked(microFont(), 0.35);
     auto* line = new QHBoxLayout;
     line->setSpacing(5);
+    if (limits.blocked) {
+        line->addWidget(new SignalDot(Palette::coral()));
+        line->addWidget(blockReasonLabel(*limits.blocked, font), 1);
+        return line;
+    }
     line->addWidget(new SignalDot(Palette::periwinkle()));
     line->addWidget(
         styledLabel(QString::number(limits.resetCreditTotal()) + QStringLiteral(" RESET"), font,

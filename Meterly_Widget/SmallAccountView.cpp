@@ -54,6 +54,11 @@ QLayout* statusLine(const CodexLimitSnapshot& limits)
     const QFont font = tracked(microFont(), 0.45);
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
+    if (limits.blocked) {
+        line->addWidget(new SignalDot(Palette::coral()));
+        line->addWidget(blockReasonLabel(*limits.blocked, font), 1);
+        return line;
+    }
     line->addWidget(new SignalDot(limitTone(remainingPercent(limits.windows.first())).tone));
     const qint64 credits = limits.resetCreditTotal();
     line->addWidget(styledLabel(credits == 0

@@ -1,6 +1,7 @@
 #include "WidgetLabels.h"
 
 #include "visuals/FittingLabel.h"
+#include "visuals/Palette.h"
 #include "visuals/TextStyle.h"
 
 #include <QFontMetrics>
@@ -15,6 +16,13 @@ QLabel* oneLineLabel(const QString& text, const QFont& font, const QColor& color
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     setTextColor(label, color);
+    return label;
+}
+
+QLabel* blockReasonLabel(const CodexAccountBlock& block, const QFont& font)
+{
+    QLabel* label = oneLineLabel(blockReasonText(block.reason), font, Palette::coral(), 0.75);
+    label->setObjectName(QStringLiteral("accountBlocked"));
     return label;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Label helpers beside styledLabel(). Texts are plain, since names come from outside.
 
+#include "shared/DashboardSnapshot.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -12,6 +14,9 @@ class QLabel;
 // One line that shrinks to `minimumScale` of its size, then elides.
 QLabel* oneLineLabel(const QString& text, const QFont& font, const QColor& color,
                      qreal minimumScale = 1);
+
+// Why the server blocks the account, in coral, on one line.
+QLabel* blockReasonLabel(const CodexAccountBlock& block, const QFont& font);
 
 // "42%"
 QString percentText(qint64 remaining);

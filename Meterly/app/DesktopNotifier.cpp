@@ -1,5 +1,7 @@
 #include "DesktopNotifier.h"
 
+#include "shared/OutsideText.h"
+
 #include "shared/LocalizedText.h"
 
 #include <QDBusConnection>
@@ -44,7 +46,9 @@ DesktopNotifier::DesktopNotifier(const Clock& clock, QObject* parent)
 QString DesktopNotifier::summaryText(const DesktopAlert& alert, double now)
 {
     const QString separator = QStringLiteral(" \u00B7 ");
-    const QString window = alert.accountName + separator + alert.windowTitle;
+    // Names and titles come from outside: nothing in them may act on the notification server.
+    const QString account = oneLineText(alert.accountName);
+    const QString window = account + separator + oneLineText(alert.windowTitle);
     switch (alert.kind) {
     case DesktopAlert::Kind::lowRemaining:
         return window + QStringLiteral(": %1% left").arg(alert.remainingPercent);
@@ -52,12 +56,16 @@ QString DesktopNotifier::summaryText(const DesktopAlert& alert, double now)
         return window + QStringLiteral(": runs out at ") +
                timeOfDayText(alert.runsOutAt, now, *currentCalendar());
     case DesktopAlert::Kind::creditExpiry:
-        return alert.accountName + separator + QStringLiteral("Reset credit expires ") +
+        if (alert.creditCount > 1)
+            return account + separator +
+                   QStringLiteral("%1 reset credits expire, the first ").arg(alert.creditCount) +
+                   relativeTimeText(alert.resetsAt, now);
+        return account + separator + QStringLiteral("Reset credit expires ") +
                relativeTimeText(alert.resetsAt, now);
     case DesktopAlert::Kind::windowReset:
         return window + QStringLiteral(" has reset: %1% left").arg(alert.remainingPercent);
     case DesktopAlert::Kind::blocked:
-        return alert.accountName + QStringLiteral(": ") + blockReasonText(alert.block->reason);
+        return account + QStringLiteral(": ") + blockReasonText(alert.block->reason);
     }
     Q_UNREACHABLE();
 }

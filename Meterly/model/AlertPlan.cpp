@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 const QChar kSeparator(0x1f);
@@ -19,10 +21,11 @@ QString memoryKey(std::initializer_list<QString> parts)
     return key;
 }
 
-// The server's id when known; else the expiry, which outlives the position-based local id.
+// The expiry, not the server's id: a server whose ids change on every read would otherwise be
+// announced again each time. Credits expiring together are announced together anyway.
 QString creditIdentity(const CodexResetCredit& credit)
 {
-    return credit.creditId.value_or(QString::number(credit.expiresAt.value_or(0), 'f', 0));
+    return QString::number(credit.expiresAt.value_or(0), 'f', 0);
 }
 
 class Planner {
@@ -114,12 +117,13 @@ public:
                               block});
     }
 
-    void planCredit(const CodexAccountSnapshot& account, const CodexResetCredit& credit)
+    // Remembers the credit's notice and says whether it is due now.
+    bool creditDue(const CodexAccountSnapshot& account, const CodexResetCredit& credit)
     {
         const double expiresAt = *credit.expiresAt;
         const double left = expiresAt - m_now;
         if (left <= 0 || left > kCreditFirstNotice)
-            return;
+            return false;
         const QString identity = creditIdentity(credit);
         const QString first =
             memoryKey({QStringLiteral("credit"), account.id, identity, QStringLiteral("72h")});
@@ -130,11 +134,20 @@ public:
         remember(first, expiresAt);
         if (left <= kCreditLastNotice)
             remember(last, expiresAt);
-        if (!due || !m_settings.creditExpiry)
+        return due && m_settings.creditExpiry;
+    }
+
+    // One notification for the account's credits that are due, however many there are.
+    void planCredits(const CodexAccountSnapshot& account, const QList<CodexResetCredit>& due)
+    {
+        if (due.isEmpty())
             return;
-        m_plan.alerts.append({DesktopAlert::Kind::creditExpiry,
-                              memoryKey({account.id, QStringLiteral("credit"), identity}),
-                              account.displayName(), QString(), 0, expiresAt, 0, false});
+        double first = *due.constFirst().expiresAt;
+        for (const CodexResetCredit& credit : due)
+            first = std::min(first, *credit.expiresAt);
+        m_plan.alerts.append(
+            {DesktopAlert::Kind::creditExpiry, memoryKey({account.id, QStringLiteral("credit")}),
+             account.displayName(), QString(), 0, first, 0, false, std::nullopt, due.size()});
     }
 
     AlertPlan finish()
@@ -194,14 +207,17 @@ AlertPlan planAlerts(const CodexDashboardSnapshot& dashboard, const WindowForeca
                               kSeparator);
             planner.planWindow(account, window, forecast(account.id, window));
         }
+        QList<CodexResetCredit> dueCredits;
         for (const CodexResetCredit& credit : account.limits->resetCredits) {
             if (!credit.expiresAt)
                 continue;
             planner.keepKnown(
                 memoryKey({QStringLiteral("credit"), account.id, creditIdentity(credit)}) +
                 kSeparator);
-            planner.planCredit(account, credit);
+            if (planner.creditDue(account, credit))
+                dueCredits.append(credit);
         }
+        planner.planCredits(account, dueCredits);
     }
     return planner.finish();
 }

@@ -56,6 +56,8 @@ struct DesktopAlert {
     bool critical = false;
     // Why and until when (blocked only).
     std::optional<CodexAccountBlock> block = std::nullopt;
+    // How many of the account's credits expire soon; resetsAt is the first (creditExpiry only).
+    qint64 creditCount = 0;
 
     bool operator==(const DesktopAlert&) const = default;
 };
@@ -64,7 +66,8 @@ struct DesktopAlert {
 // the key may be forgotten (the period's reset or the credit's expiry).
 using AlertMemory = QHash<QString, double>;
 
-// A credit expiring within these is announced, once for each.
+// A credit expiring within these is announced, once for each; the credits of one account that
+// are due together share one notification.
 inline constexpr double kCreditFirstNotice = 72 * 3600;
 inline constexpr double kCreditLastNotice = 24 * 3600;
 

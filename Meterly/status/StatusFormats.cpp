@@ -6,6 +6,7 @@
 #include "shared/CodexUsageWeek.h"
 #include "shared/Instant.h"
 #include "shared/LocalizedText.h"
+#include "shared/OutsideText.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -14,6 +15,16 @@
 namespace {
 
 const QString kNothing = QStringLiteral("—");
+
+// waybar renders its text and tooltip as Pango markup.
+QString pangoEscaped(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(u'&', QStringLiteral("&amp;"));
+    escaped.replace(u'<', QStringLiteral("&lt;"));
+    escaped.replace(u'>', QStringLiteral("&gt;"));
+    return escaped;
+}
 
 QString resetsText(const CodexLimitWindow& window, const StatusContext& context)
 {
@@ -188,8 +199,10 @@ QString statusTooltip(const StatusReport& report, const StatusContext& context)
     if (!report.dashboard || report.dashboard->accounts.isEmpty())
         return QStringLiteral("No limits stored yet");
     QStringList lines;
+    // Names, titles and errors come from outside: one line each, nothing a terminal or a bar
+    // would act on.
     for (const CodexAccountSnapshot& account : report.dashboard->accounts)
-        lines.append(accountTooltipLine(account, context));
+        lines.append(oneLineText(accountTooltipLine(account, context)));
     if (report.statusClass == StatusClass::Stale) {
         lines.append(QStringLiteral("Updated ") +
                      relativeTimeText(report.dashboard->updatedAt, context.now, context.locale));
@@ -224,7 +237,7 @@ QByteArray formatStatus(const StatusReport& report, StatusFormat format,
 {
     switch (format) {
     case StatusFormat::Text:
-        return statusLine(report, context).toUtf8() + '\n';
+        return oneLineText(statusLine(report, context)).toUtf8() + '\n';
     case StatusFormat::Waybar: {
         const QString className = statusClassName(report.statusClass);
         return jsonLine({
@@ -232,11 +245,11 @@ QByteArray formatStatus(const StatusReport& report, StatusFormat format,
             {"percentage", report.lowest ? report.lowest->remainingPercent : 0},
             {"class", className},
             {"alt", className},
-            {"tooltip", statusTooltip(report, context)},
+            {"tooltip", pangoEscaped(statusTooltip(report, context))},
         });
     }
     case StatusFormat::I3blocks:
-        return (statusLine(report, context) + u'\n' + shortText(report) + u'\n' +
+        return (oneLineText(statusLine(report, context)) + u'\n' + shortText(report) + u'\n' +
                 classColour(report.statusClass) + u'\n')
             .toUtf8();
     case StatusFormat::Json:

@@ -13,6 +13,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDir>
+#include <QJsonArray>
 #include <QSignalSpy>
 
 namespace {
@@ -222,6 +223,44 @@ TEST_F(DesktopAlerts, ABlockIsAnnouncedOnceAndAResetWaitsForTheServerToAllowUse)
     ASSERT_EQ(again.size(), 1);
     EXPECT_EQ(again.at(0).summary, "Work: Usage not allowed now");
     EXPECT_EQ(again.at(0).body, "Codex says this account may not be used now");
+}
+
+TEST_F(DesktopAlerts, CreditsDueTogetherShareOneNotificationAndChurningIdsNeverRepeatIt)
+{
+    // The client drops credits that expired by the wall clock, so the model's clock is now.
+    m_clock.advance(Clock::system().now() - m_clock.now());
+    start();
+    // A server that names its three credits anew on every read.
+    const auto serveCredits = [&](int read) {
+        QJsonArray credits;
+        for (int i = 0; i < 3; ++i) {
+            const double expiresAt = m_clock.now() + (30 + i) * kHour;
+            credits.append(
+                QJsonObject{{"id", QStringLiteral("rc_%1_%2").arg(read).arg(i)},
+                            {"status", "available"},
+                            {"grantedAt", 0},
+                            {"resetType", "codexRateLimits"},
+                            {"expiresAt", qint64(expiresAt + kReferenceDateUnixSeconds)}});
+        }
+        QJsonObject replies = signedInReplies("a@example.com", 10);
+        QJsonObject answer = replies.value("account/rateLimits/read").toObject();
+        QJsonObject result = answer.value("result").toObject();
+        result.insert("rateLimitResetCredits",
+                      QJsonObject{{"availableCount", 3}, {"credits", credits}});
+        answer.insert("result", result);
+        replies.insert("account/rateLimits/read", answer);
+        writeScenarioForHome(m_folder, {{"replies", replies}});
+    };
+
+    QList<ReceivedNotification> shown;
+    for (int read = 0; read < 40; ++read) {
+        serveCredits(read);
+        shown += refreshAndCollect();
+    }
+
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.at(0).summary.startsWith("Work \u00B7 3 reset credits expire, the first in"))
+        << shown.at(0).summary.toStdString();
 }
 
 TEST_F(DesktopAlerts, ClickingAnAlertOrItsActionAsksForThePanel)

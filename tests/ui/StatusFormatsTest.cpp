@@ -294,3 +294,30 @@ TEST_F(StatusFormats, FollowingWakesOnlyWhenAShownTimeOrTheStaleStateTurns)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StatusFormats, OutsideTextReachesNoTerminalOrBarAsControlsOrMarkup)
+{
+    CodexAccountSnapshot hostile =
+        named(accountWithWindows("h", {limitWindow("5-\x1b[31mhour\r\nnext", 92, kIn30Minutes)}),
+              QStringLiteral("\x1b]0;owned\x07<b>Work</b> & \u202Eco\nline"));
+    hostile.errorMessage = QStringLiteral("Codex app server: bad\n<i>line</i>");
+    const CodexDashboardSnapshot dashboard{kNow, {hostile}};
+
+    const QByteArray text = format(dashboard, StatusFormat::Text);
+    EXPECT_EQ(text.count('\n'), 1) << text.toStdString();
+    EXPECT_FALSE(text.contains('\x1b') || text.contains('\x07') || text.contains('\r'));
+    EXPECT_FALSE(QString::fromUtf8(text).contains(QChar(0x202E)));
+
+    const QByteArray i3blocks = format(dashboard, StatusFormat::I3blocks);
+    EXPECT_EQ(i3blocks.count('\n'), 3) << i3blocks.toStdString();
+    EXPECT_FALSE(i3blocks.contains('\x1b'));
+
+    const QString tooltip = waybar(dashboard).value("tooltip").toString();
+    EXPECT_FALSE(tooltip.contains(u'<') || tooltip.contains(u'\x1b')) << tooltip.toStdString();
+    EXPECT_TRUE(tooltip.contains(QStringLiteral("&lt;b&gt;Work&lt;/b&gt; &amp; co line")))
+        << tooltip.toStdString();
+}
+
+} // namespace
