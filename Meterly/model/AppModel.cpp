@@ -219,7 +219,8 @@ void AppModel::refreshAccount(const QString& profileId)
     if (profile == m_profiles.cend())
         return;
     if (m_isRefreshing) {
-        if (!m_readingEveryAccount && !m_readingIds.contains(profileId))
+        // A read of this account that runs may have started before what asks for this one.
+        if (!m_readingEveryAccount)
             m_accountsQueued.insert(profileId);
         return;
     }
@@ -229,11 +230,8 @@ void AppModel::refreshAccount(const QString& profileId)
 void AppModel::startRefresh(const QList<CodexAccountProfile>& profiles, bool everyAccount)
 {
     m_readingEveryAccount = everyAccount;
-    m_readingIds.clear();
-    for (const CodexAccountProfile& profile : profiles) {
-        m_readingIds.insert(profile.id);
+    for (const CodexAccountProfile& profile : profiles)
         m_accountsQueued.remove(profile.id);
-    }
     if (everyAccount) {
         m_refreshQueued = false;
         m_accountsQueued.clear();
@@ -300,7 +298,6 @@ void AppModel::finishRefresh(const QList<CodexAccountProfile>& profiles, bool ev
 void AppModel::endRefresh()
 {
     m_readingEveryAccount = false;
-    m_readingIds.clear();
     setIsRefreshing(false);
     Q_EMIT refreshFinished();
     // What a refresh that was running read may predate a spent reset credit or a Codex turn.

@@ -84,7 +84,7 @@ public:
     // follows every refresh that started.
     void refresh();
     // Reads only this profile and publishes the dashboard with it; the other accounts stay as
-    // they are. Dropped when the running refresh reads it already, else it follows that one.
+    // they are. Dropped while every account is read, else it follows the running refresh.
     void refreshAccount(const QString& profileId);
     // Starts the monitoring loop unless it runs already, and from then on reads an account again
     // seconds after a Codex turn in its folder.
@@ -168,10 +168,8 @@ private:
     PaceReadings m_paceReadings;
     QHash<QString, ResetCreditUse> m_resetCreditUses;
     ResetCreditSpending m_resetCredits;
-    // What the running refresh reads: every account, or only these; and what was asked while it
-    // ran.
+    // Whether the running refresh reads every account, and what was asked while it ran.
     bool m_readingEveryAccount = false;
-    QSet<QString> m_readingIds;
     bool m_refreshQueued = false;
     QSet<QString> m_accountsQueued;
     std::unique_ptr<MonitoringLoop> m_monitoring;

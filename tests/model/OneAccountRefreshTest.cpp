@@ -99,7 +99,7 @@ TEST_F(OneAccountRefresh, WhatIsAskedWhileARefreshRunsIsDroppedOrFollows)
         int refreshes;
     } cases[] = {
         {"A while all run: covered", {All, OnlyA}, {"A", "B"}, 1},
-        {"A while A runs: covered", {OnlyA, OnlyA}, {"A"}, 1},
+        {"A while A runs: follows", {OnlyA, OnlyA}, {"A", "A"}, 2},
         {"B while A runs: follows", {OnlyA, OnlyB}, {"A", "B"}, 2},
         {"all while A runs: follows", {OnlyA, All}, {"A", "A", "B"}, 2},
         {"all takes in a queued B", {OnlyA, OnlyB, All}, {"A", "A", "B"}, 2},
