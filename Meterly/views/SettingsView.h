@@ -6,8 +6,8 @@
 // presses the focused button and Escape closes the window.
 //
 // Children: "executablePathField", "findAutomaticallyButton", "codexProgramLabel",
-// AccountProfileRows,
-// "addAccountFolderButton", "refreshIntervalPicker", "launchAtLoginSwitch", "widgetDataStatus",
+// AccountProfileRows, "addAccountFolderButton", "refreshIntervalPicker", "launchAtLoginSwitch",
+// "widgetDataStatus",
 // "alertLowRemainingSwitch", "alertRunsOutSwitch", "alertCreditExpirySwitch",
 // "alertWindowResetSwitch", "alertWarningPercent", "alertCriticalPercent",
 // "refreshNowButton", "refreshSpinner", "settingsError".
