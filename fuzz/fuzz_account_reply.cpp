@@ -47,7 +47,8 @@ void checkLimits(const CodexLimitSnapshot& limits)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (const auto account = converse(data, size, readAccountAndLimits()))
+    if (const auto account =
+            converse(data, size, readAccountAndLimits(ResetCreditDetails::Included)))
         checkLimits(account->limits);
     return 0;
 }

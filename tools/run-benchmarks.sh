@@ -5,13 +5,16 @@
 # on this machine; run it when nothing else is busy. Not part of ctest: a missed target does not
 # fail it.
 #
-#   tools/run-benchmarks.sh
+#   METERLY_REAL_CODEX=$(tools/install-codex-cli.sh) tools/run-benchmarks.sh
+#
+# Without METERLY_REAL_CODEX the rows of the real Codex CLI are left out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build-perf
 benchmarks=(meterly-bench-refresh meterly-bench-growth meterly-bench-footprint meterly-bench-panel
-            meterly-bench-widget meterly-bench-decode meterly-bench-status meterly-bench-turns)
+            meterly-bench-widget meterly-bench-decode meterly-bench-status meterly-bench-turns
+            meterly-bench-realcli)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMETERLY_BUILD_TESTS=ON \
     -DMETERLY_BUILD_BENCHMARKS=ON >/dev/null

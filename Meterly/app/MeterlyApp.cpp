@@ -19,6 +19,7 @@ MeterlyApp::MeterlyApp(std::chrono::milliseconds trayWait, QObject* parent)
     connect(&m_model, &AppModel::showsRemainingInTrayIconChanged, this, &MeterlyApp::showStatus);
     showStatus();
 
+    connect(&m_window, &PanelWindow::openChanged, &m_model, &AppModel::setPanelOpen);
     connect(&m_trayItem, &TrayItem::clicked, this, &MeterlyApp::togglePanel);
     connect(&m_trayItem, &TrayItem::openRequested, this,
             [this] { m_window.showBeside(trayAnchor()); });

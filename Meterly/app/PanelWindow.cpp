@@ -96,6 +96,8 @@ void PanelWindow::hide()
 
 bool PanelWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_panel && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        Q_EMIT openChanged(event->type() == QEvent::Show);
     if (watched == m_panel && m_panel->isVisible()) {
         if (event->type() == QEvent::WindowDeactivate && m_mode == Mode::Popup) {
             m_sinceFocusLost.start();

@@ -24,6 +24,10 @@ public:
     void showAsWindow();
     void hide();
 
+Q_SIGNALS:
+    // The panel came on screen or left it, however that happened.
+    void openChanged(bool open);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

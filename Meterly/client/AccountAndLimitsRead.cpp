@@ -43,12 +43,17 @@ ReplyStep<FetchedAccount> handleReply(Progress& progress, qint64 id, const QJson
 
 } // namespace
 
-SessionRead<FetchedAccount> readAccountAndLimits()
+SessionRead<FetchedAccount> readAccountAndLimits(ResetCreditDetails details)
 {
     QList<AppServerMessage> messages = handshakeMessages();
     messages.append({QStringLiteral("account/read"), kAccountId,
                      QJsonObject{{QStringLiteral("refreshToken"), false}}});
-    messages.append({QStringLiteral("account/rateLimits/read"), kRateLimitsId, QJsonValue()});
+    // Older CLIs take no parameters at all here: only a read that leaves something out sends any.
+    const QJsonValue limitParams =
+        details == ResetCreditDetails::LeftOut
+            ? QJsonValue(QJsonObject{{QStringLiteral("excludeResetCreditDetails"), true}})
+            : QJsonValue();
+    messages.append({QStringLiteral("account/rateLimits/read"), kRateLimitsId, limitParams});
     return {messages,
             [progress = Progress()](qint64 id, const QJsonObject& reply) mutable {
                 return handleReply(progress, id, reply);

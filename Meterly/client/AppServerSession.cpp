@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QProcessEnvironment>
@@ -28,8 +29,18 @@ QList<AppServerMessage> handshakeMessages()
     const QJsonObject clientInfo{{QStringLiteral("name"), QStringLiteral("meterly_widget")},
                                  {QStringLiteral("title"), QStringLiteral("Meterly Widget")},
                                  {QStringLiteral("version"), QStringLiteral("1.0.0")}};
+    // Every CLI Meterly supports takes the opt-out; these are what a short read may bring.
+    const QJsonObject capabilities{
+        {QStringLiteral("optOutNotificationMethods"),
+         QJsonArray{QStringLiteral("configWarning"), QStringLiteral("deprecationNotice"),
+                    QStringLiteral("warning"), QStringLiteral("remoteControl/status/changed"),
+                    QStringLiteral("mcpServer/startupStatus/updated"),
+                    QStringLiteral("account/updated"), QStringLiteral("account/rateLimits/updated"),
+                    QStringLiteral("skills/changed"), QStringLiteral("app/list/updated")}}};
     return {
-        {QStringLiteral("initialize"), 0, QJsonObject{{QStringLiteral("clientInfo"), clientInfo}}},
+        {QStringLiteral("initialize"), 0,
+         QJsonObject{{QStringLiteral("clientInfo"), clientInfo},
+                     {QStringLiteral("capabilities"), capabilities}}},
         {QStringLiteral("initialized"), std::nullopt, QJsonObject()},
     };
 }
@@ -43,23 +54,23 @@ std::optional<QString> replyErrorText(const QJsonObject& reply, const QString& f
     return message.isString() ? message.toString() : fallback;
 }
 
-AppServerSession::AppServerSession(QString executablePath, std::optional<QString> codexHome)
-    : m_executablePath(std::move(executablePath))
+AppServerSession::AppServerSession(CodexLaunch launch, std::optional<QString> codexHome)
+    : m_launch(std::move(launch))
     , m_codexHome(std::move(codexHome))
 {
 }
 
 Expected<std::shared_ptr<AppServerSession>, CodexAppServerError>
-prepareSession(const QString& executablePath, const std::optional<QString>& codexHome)
+prepareSession(const CodexLaunch& launch, const std::optional<QString>& codexHome)
 {
     if (!codexHome)
-        return std::make_shared<AppServerSession>(executablePath, std::nullopt);
+        return std::make_shared<AppServerSession>(launch, std::nullopt);
     // Resolved once, so the folder tested is the folder the child is given: cleaning "link/.."
     // as text would name another folder.
     const QString resolved = QFileInfo(*codexHome).canonicalFilePath();
     if (resolved.isEmpty())
         return unexpected(CodexAppServerError::invalidProfileHome(*codexHome));
-    return std::make_shared<AppServerSession>(executablePath, resolved);
+    return std::make_shared<AppServerSession>(launch, resolved);
 }
 
 std::function<void()> AppServerSession::guarded(void (AppServerSession::*step)())
@@ -102,18 +113,19 @@ void AppServerSession::launch()
 {
     QProcess* process = ChildProcesses::create();
     // An absolute program is started as named; a bare name would be looked up on PATH.
-    process->setProgram(m_executablePath.isEmpty()
-                            ? m_executablePath
-                            : QFileInfo(m_executablePath).absoluteFilePath());
+    process->setProgram(m_launch.program.isEmpty()
+                            ? m_launch.program
+                            : QFileInfo(m_launch.program).absoluteFilePath());
     // "-a on-request": current Codex CLIs reject "untrusted".
     process->setArguments({QStringLiteral("-s"), QStringLiteral("read-only"), QStringLiteral("-a"),
                            QStringLiteral("on-request"), QStringLiteral("app-server")});
+    QProcessEnvironment environment =
+        m_launch.environmentFrom(QProcessEnvironment::systemEnvironment());
     if (m_codexHome) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("CODEX_HOME"), *m_codexHome);
         environment.insert(QStringLiteral("CODEX_SQLITE_HOME"), *m_codexHome);
-        process->setProcessEnvironment(environment);
     }
+    process->setProcessEnvironment(environment);
     m_process = process;
     m_output = new ChildOutputPipe;
     if (!m_output->attach(*process)) {

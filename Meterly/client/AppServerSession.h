@@ -4,6 +4,7 @@
 // calling thread's event loop; nothing here blocks it or waits for the child.
 
 #include "CodexAppServerError.h"
+#include "CodexLaunch.h"
 #include "shared/Expected.h"
 
 #include <QByteArray>
@@ -68,7 +69,7 @@ public:
     using ReplyHandler =
         std::function<Expected<bool, CodexAppServerError>(qint64 id, const QJsonObject& reply)>;
 
-    AppServerSession(QString executablePath, std::optional<QString> codexHome);
+    AppServerSession(CodexLaunch launch, std::optional<QString> codexHome);
     AppServerSession(const AppServerSession&) = delete;
     AppServerSession& operator=(const AppServerSession&) = delete;
 
@@ -101,7 +102,7 @@ private:
     // A slot that runs `step` while this session still exists.
     std::function<void()> guarded(void (AppServerSession::*step)());
 
-    const QString m_executablePath;
+    const CodexLaunch m_launch;
     const std::optional<QString> m_codexHome;
 
     QProcess* m_process = nullptr;
@@ -124,7 +125,7 @@ private:
 // A session for one read, or invalidProfileHome when nothing exists at codexHome (which is
 // already tilde-expanded). Starts nothing.
 Expected<std::shared_ptr<AppServerSession>, CodexAppServerError>
-prepareSession(const QString& executablePath, const std::optional<QString>& codexHome);
+prepareSession(const CodexLaunch& launch, const std::optional<QString>& codexHome);
 
 // Runs `read` on `session`, ending it with timedOut when `timeout` passes first. The time-out
 // runs on CLOCK_BOOTTIME, so it keeps counting while the computer sleeps, and covers launching,

@@ -4,6 +4,9 @@
 #include "AppServerSession.h"
 #include "TokenUsageRead.h"
 
+#include <QMutex>
+#include <QSet>
+
 ReadHandle::ReadHandle(std::shared_ptr<AppServerSession> session)
     : m_session(std::move(session))
 {
@@ -15,19 +18,41 @@ void ReadHandle::cancel()
         session->stop();
 }
 
+namespace {
+
+// Every refresh makes a client; the same reason is logged once per run of the program.
+void logFallbackOnce(const QString& executable, const QString& reason)
+{
+    static QMutex mutex;
+    static QSet<QString> logged;
+    const QString line =
+        QStringLiteral("Reading through the npm launcher %1, not its native binary: %2")
+            .arg(executable, reason);
+    const QMutexLocker lock(&mutex);
+    if (logged.contains(line))
+        return;
+    logged.insert(line);
+    qInfo("%s", qUtf8Printable(line));
+}
+
+} // namespace
+
 CodexAppServerClient::CodexAppServerClient(QString executablePath)
     : m_executablePath(std::move(executablePath))
+    , m_launch(codexLaunchFor(m_executablePath, QProcessEnvironment::systemEnvironment()))
 {
+    if (m_launch.fallbackReason)
+        logFallbackOnce(m_executablePath, *m_launch.fallbackReason);
 }
 
 namespace {
 
 template <class T>
-ReadHandle startRead(const QString& executablePath, const CodexAccountProfile& profile,
+ReadHandle startRead(const CodexLaunch& launch, const CodexAccountProfile& profile,
                      std::chrono::milliseconds timeout, QObject* context, SessionRead<T> read,
                      CodexAppServerClient::Completion<T> done)
 {
-    auto session = prepareSession(executablePath, profile.expandedCodexHome());
+    auto session = prepareSession(launch, profile.expandedCodexHome());
     if (!session) {
         QMetaObject::invokeMethod(
             context,
@@ -45,7 +70,8 @@ ReadHandle startRead(const QString& executablePath, const CodexAccountProfile& p
 
 ReadHandle CodexAppServerClient::fetchAccount(const CodexAccountProfile& profile,
                                               std::chrono::milliseconds timeout, QObject* context,
-                                              Completion<CodexAccountSnapshot> done) const
+                                              Completion<CodexAccountSnapshot> done,
+                                              ResetCreditDetails details) const
 {
     auto toAccount = [id = profile.id, name = profile.name,
                       done = std::move(done)](Expected<FetchedAccount, ReadFailure> fetched) {
@@ -56,15 +82,15 @@ ReadHandle CodexAppServerClient::fetchAccount(const CodexAccountProfile& profile
         done(CodexAccountSnapshot{id, name, fetched->email, fetched->limits, std::nullopt,
                                   std::nullopt});
     };
-    return startRead<FetchedAccount>(m_executablePath, profile, timeout, context,
-                                     readAccountAndLimits(), std::move(toAccount));
+    return startRead<FetchedAccount>(m_launch, profile, timeout, context,
+                                     readAccountAndLimits(details), std::move(toAccount));
 }
 
 ReadHandle CodexAppServerClient::fetchUsage(const CodexAccountProfile& profile,
                                             std::chrono::milliseconds timeout, QObject* context,
                                             Completion<CodexUsageSnapshot> done) const
 {
-    return startRead<CodexUsageSnapshot>(m_executablePath, profile, timeout, context, readUsage(),
+    return startRead<CodexUsageSnapshot>(m_launch, profile, timeout, context, readUsage(),
                                          std::move(done));
 }
 
@@ -73,6 +99,6 @@ ReadHandle CodexAppServerClient::useResetCredit(const CodexAccountProfile& profi
                                                 std::chrono::milliseconds timeout, QObject* context,
                                                 Completion<ResetCreditOutcome> done) const
 {
-    return startRead<ResetCreditOutcome>(m_executablePath, profile, timeout, context,
+    return startRead<ResetCreditOutcome>(m_launch, profile, timeout, context,
                                          consumeResetCredit(request), std::move(done));
 }

@@ -15,6 +15,8 @@ struct AccountRefreshOutcome {
     CodexAccountProfile profile;
     // The fresh account, or the text of the failure that prevented it.
     Expected<CodexAccountSnapshot, QString> result;
+    // The read asked for the reset credits' count only; the list is the one the account had.
+    bool creditDetailsLeftOut = false;
 };
 
 inline const QString kRefreshDidNotCompleteMessage = QStringLiteral("Refresh did not complete");

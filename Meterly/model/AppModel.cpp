@@ -159,6 +159,15 @@ std::optional<double> AppModel::runsOutAt(const QString& accountId,
     return m_paceReadings.forecast(accountId, window, m_clock.now());
 }
 
+std::optional<CodexProgram> AppModel::codexProgram() const
+{
+    const auto executable = findCodexExecutable(m_codexPath);
+    if (!executable)
+        return std::nullopt;
+    const CodexLaunch launch = CodexAppServerClient(*executable).launch();
+    return CodexProgram{launch.program, launch.fromNpmPackage};
+}
+
 void AppModel::findCodexAutomatically()
 {
     const auto found = findCodexExecutable(std::nullopt);
@@ -249,8 +258,15 @@ void AppModel::startRefresh(const QList<CodexAccountProfile>& profiles, bool eve
         assignCodexPath(*executable);
 
     auto previousById = accountsById(m_dashboard);
+    QSet<QString> detailsLeftOut;
+    for (const CodexAccountProfile& profile : profiles) {
+        const auto previous = previousById.constFind(profile.id);
+        if (previous != previousById.cend() &&
+            m_creditDetails.mayLeaveOut(*previous, m_clock.now()))
+            detailsLeftOut.insert(profile.id);
+    }
     auto* run = new RefreshRun(
-        CodexAppServerClient(*executable), m_readTimeouts, profiles, previousById,
+        CodexAppServerClient(*executable), m_readTimeouts, profiles, previousById, detailsLeftOut,
         [this, profiles, everyAccount,
          previousById](QHash<QString, AccountRefreshOutcome> outcomes) {
             finishRefresh(profiles, everyAccount, outcomes, previousById);
@@ -270,6 +286,8 @@ void AppModel::finishRefresh(const QList<CodexAccountProfile>& profiles, bool ev
                             [&](const CodexAccountProfile& p) { return p.id == read.id; });
     });
     const double now = m_clock.now();
+    for (const AccountRefreshOutcome& outcome : outcomes)
+        m_creditDetails.noteOutcome(outcome, now);
     CodexDashboardSnapshot dashboard = mergeRefreshOutcomes(kept, outcomes, previousById, now);
     if (!everyAccount)
         dashboard = withAccountsRead(m_profiles, m_dashboard, dashboard);
@@ -444,6 +462,7 @@ void AppModel::useResetCredit(const QString& accountId)
                              setResetCreditUse(accountId, std::move(use));
                              if (!spent)
                                  return;
+                             m_creditDetails.requireFullRead(accountId);
                              if (m_isRefreshing)
                                  m_refreshQueued = true;
                              else

@@ -6,6 +6,7 @@
 #include "AccountRefreshOutcome.h"
 #include "AlertPlan.h"
 #include "AutostartEntry.h"
+#include "CreditDetailSchedule.h"
 #include "PaceReadings.h"
 #include "ReadTimeouts.h"
 #include "ResetCreditSpending.h"
@@ -27,6 +28,13 @@
 
 class MonitoringLoop;
 class TurnWatcher;
+
+// The program a read starts.
+struct CodexProgram {
+    QString path;
+    // The native binary that the npm launcher found would start.
+    bool fromNpmPackage = false;
+};
 
 class AppModel : public QObject {
     Q_OBJECT
@@ -62,6 +70,8 @@ public:
     {
         return m_resetCreditUses.value(accountId);
     }
+    // What a read would start now; absent when no Codex executable is found.
+    std::optional<CodexProgram> codexProgram() const;
     // When the account's window runs out at the recent pace, if before it resets.
     std::optional<double> runsOutAt(const QString& accountId, const CodexLimitWindow& window) const;
 
@@ -74,6 +84,8 @@ public:
     void setAlertSettings(const AlertSettings& settings);
 
     void findCodexAutomatically();
+    // While the panel is open, every read lists the reset credits in full.
+    void setPanelOpen(bool open) { m_creditDetails.setPanelOpen(open); }
     // Moves the usage week by `step` within the weeks that have data.
     void moveUsageWeek(qint64 step);
     // Takes over the offset the widget may have stored.
@@ -168,6 +180,7 @@ private:
     PaceReadings m_paceReadings;
     QHash<QString, ResetCreditUse> m_resetCreditUses;
     ResetCreditSpending m_resetCredits;
+    CreditDetailSchedule m_creditDetails;
     // Whether the running refresh reads every account, and what was asked while it ran.
     bool m_readingEveryAccount = false;
     bool m_refreshQueued = false;

@@ -6,8 +6,8 @@
 
 RefreshRun::RefreshRun(const CodexAppServerClient& client, const ReadTimeouts& timeouts,
                        const QList<CodexAccountProfile>& profiles,
-                       const QHash<QString, CodexAccountSnapshot>& previousById, Done done,
-                       QObject* parent)
+                       const QHash<QString, CodexAccountSnapshot>& previousById,
+                       const QSet<QString>& detailsLeftOut, Done done, QObject* parent)
     : QObject(parent)
     , m_done(std::move(done))
     , m_pending(profiles.size())
@@ -18,9 +18,11 @@ RefreshRun::RefreshRun(const CodexAppServerClient& client, const ReadTimeouts& t
     }
     for (const CodexAccountProfile& profile : profiles) {
         const auto previous = previousById.constFind(profile.id);
-        auto previousUsage = previous == previousById.cend() ? std::nullopt : previous->usage;
         new AccountRead(
-            client, timeouts, profile, std::move(previousUsage),
+            client, timeouts, profile,
+            previous == previousById.cend() ? std::nullopt : std::optional(*previous),
+            detailsLeftOut.contains(profile.id) ? ResetCreditDetails::LeftOut
+                                                : ResetCreditDetails::Included,
             [this](AccountRefreshOutcome outcome) { onOutcome(std::move(outcome)); }, this);
     }
 }

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 
 #include <functional>
 
@@ -16,11 +17,12 @@ public:
     using Done = std::function<void(QHash<QString, AccountRefreshOutcome>)>;
 
     // `done` is called once, later, unless this object is destroyed first; destroying it stops
-    // the reads still running.
+    // the reads still running. The accounts in `detailsLeftOut` are read without the reset
+    // credits' details.
     RefreshRun(const CodexAppServerClient& client, const ReadTimeouts& timeouts,
                const QList<CodexAccountProfile>& profiles,
-               const QHash<QString, CodexAccountSnapshot>& previousById, Done done,
-               QObject* parent = nullptr);
+               const QHash<QString, CodexAccountSnapshot>& previousById,
+               const QSet<QString>& detailsLeftOut, Done done, QObject* parent = nullptr);
 
 private:
     void onOutcome(AccountRefreshOutcome outcome);

@@ -15,7 +15,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -64,6 +66,48 @@ protected:
         else
             event->ignore();
     }
+};
+
+// "Runs <program>", the program's path shortened in its middle to the width the line gets, so
+// that both its start and the binary's name stay in view.
+class ProgramLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void showProgram(const std::optional<CodexProgram>& program)
+    {
+        setVisible(program.has_value());
+        if (!program)
+            return;
+        m_path = QDir::toNativeSeparators(program->path);
+        const QString home = QDir::homePath();
+        if (m_path.startsWith(home + QLatin1Char('/')))
+            m_path.replace(0, home.size(), QStringLiteral("~"));
+        m_suffix = program->fromNpmPackage ? QStringLiteral(" (from the npm package)") : QString();
+        setToolTip(program->path);
+        fit();
+    }
+
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+
+private:
+    void fit()
+    {
+        const QString prefix = QStringLiteral("Runs ");
+        const QFontMetrics metrics(font());
+        const int room = width() - metrics.horizontalAdvance(prefix + m_suffix);
+        setText(prefix + metrics.elidedText(m_path, Qt::ElideMiddle, std::max(room, 0)) + m_suffix);
+    }
+
+    QString m_path;
+    QString m_suffix;
 };
 
 } // namespace
@@ -153,6 +197,15 @@ QWidget* SettingsView::codexSection()
     hintRow->addWidget(hint, 1);
     hintRow->addWidget(find);
     section->addRow(hintRow);
+
+    m_program = new ProgramLabel(section);
+    m_program->setObjectName(QStringLiteral("codexProgramLabel"));
+    m_program->setFont(captionFont());
+    QPalette colours = m_program->palette();
+    colours.setColor(QPalette::WindowText, secondaryColor(section));
+    m_program->setPalette(colours);
+    m_program->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    section->addRow(m_program);
     return section;
 }
 
@@ -303,6 +356,7 @@ void SettingsView::showCodexPath()
 {
     if (m_path->text() != m_model.codexPath())
         m_path->setText(m_model.codexPath());
+    static_cast<ProgramLabel*>(m_program)->showProgram(m_model.codexProgram());
 }
 
 void SettingsView::showInterval()

@@ -5,8 +5,9 @@
 // the model's error. Tab walks the controls in reading order, also after rows were added; Enter
 // presses the focused button and Escape closes the window.
 //
-// Children: "executablePathField", "findAutomaticallyButton", AccountProfileRows,
-// "addAccountFolderButton", "refreshIntervalPicker", "launchAtLoginSwitch", "widgetDataStatus",
+// Children: "executablePathField", "findAutomaticallyButton", "codexProgramLabel",
+// AccountProfileRows, "addAccountFolderButton", "refreshIntervalPicker", "launchAtLoginSwitch",
+// "widgetDataStatus",
 // "alertLowRemainingSwitch", "alertRunsOutSwitch", "alertCreditExpirySwitch",
 // "alertWindowResetSwitch", "alertWarningPercent", "alertCriticalPercent",
 // "refreshNowButton", "refreshSpinner", "settingsError".
@@ -19,6 +20,7 @@ class AppModel;
 class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -56,6 +58,7 @@ private:
     AppModel& m_model;
     const Clock& m_clock;
     QLineEdit* m_path = nullptr;
+    QLabel* m_program = nullptr;
     QComboBox* m_interval = nullptr;
     QCheckBox* m_launchAtLogin = nullptr;
     QCheckBox* m_trayGauge = nullptr;

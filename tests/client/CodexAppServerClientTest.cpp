@@ -111,7 +111,12 @@ TEST_F(ClientAccountRead, ReadsAccountAndLimitsPastNotificationsAndLinesForNobod
     EXPECT_EQ(recorded[0].codexHome, std::nullopt);
     EXPECT_EQ(recorded[0].codexSqliteHome, std::nullopt);
     const QList<QJsonObject> expectedRequests{
-        json(R"({"method":"initialize","id":0,"params":{"clientInfo":
+        json(R"({"method":"initialize","id":0,"params":{"capabilities":
+                 {"optOutNotificationMethods":["configWarning","deprecationNotice","warning",
+                      "remoteControl/status/changed","mcpServer/startupStatus/updated",
+                      "account/updated","account/rateLimits/updated","skills/changed",
+                      "app/list/updated"]},
+                 "clientInfo":
                  {"name":"meterly_widget","title":"Meterly Widget","version":"1.0.0"}}})"),
         json(R"({"method":"initialized","params":{}})"),
         json(R"({"method":"account/read","id":1,"params":{"refreshToken":false}})"),
@@ -122,6 +127,28 @@ TEST_F(ClientAccountRead, ReadsAccountAndLimitsPastNotificationsAndLinesForNobod
         EXPECT_EQ(recorded[0].received[i],
                   QJsonDocument(expectedRequests[i]).toJson(QJsonDocument::Compact));
     }
+}
+
+TEST_F(ClientAccountRead, WithoutCreditDetailsAsksForNoneAndListsNoCredit)
+{
+    // As a CLI answers that was told to leave the details out: the count only.
+    setScenario(replies({{"account/read", kAccountReply}, {"account/rateLimits/read", R"({"result":{
+                              "rateLimits":{"primary":{"usedPercent":7,"windowDurationMins":10080}},
+                              "rateLimitResetCredits":{"availableCount":3,"credits":null}}})"}}));
+    ReadOutcome<CodexAccountSnapshot> outcome;
+    QObject context;
+    m_client.fetchAccount(defaultProfile(), 10s, &context, outcome.completion(),
+                          ResetCreditDetails::LeftOut);
+    const auto read = outcome.wait();
+    ASSERT_TRUE(read) << describe(read.error()).toStdString();
+    ASSERT_TRUE(read->limits);
+    EXPECT_TRUE(read->limits->resetCredits.isEmpty());
+    EXPECT_EQ(read->limits->resetCreditCount, 3);
+
+    const QList<FakeRun> recorded = runs();
+    ASSERT_EQ(recorded.size(), 1);
+    EXPECT_EQ(recorded[0].paramsOf("account/rateLimits/read"),
+              QJsonValue(json(R"({"excludeResetCreditDetails":true})")));
 }
 
 TEST_F(ClientAccountRead, WaitsForTheAccountReplyWhenLimitsComeFirst)
@@ -290,7 +317,7 @@ TEST_F(ClientSession, AFailedWriteIsReportedAndTheChildTerminated)
     // More than a pipe holds, to a child that no longer reads: the write fails with EPIPE, which
     // must not end the test program.
     setScenario({{"closeStdin", true}});
-    const auto session = prepareSession(fakeCodexPath(), std::nullopt);
+    const auto session = prepareSession(CodexLaunch{fakeCodexPath()}, std::nullopt);
     ASSERT_TRUE(session);
     const SessionRead<int> read{
         {AppServerMessage{"big", 1, QString(1 << 20, QLatin1Char('x'))}},

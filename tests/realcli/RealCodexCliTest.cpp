@@ -1,8 +1,11 @@
 // Both reads against each supported Codex CLI version with a new, signed-out account folder, what
-// each version's app-server schema offers of what Meterly reads, and that those reads write
-// nothing the watch for Codex turns takes for a turn.
+// each version's app-server schema offers of what Meterly reads, that those reads write nothing
+// the watch for Codex turns takes for a turn, and that an npm install is read through its native
+// binary, with the answers the launcher gives.
 
 #include "TestWaiting.h"
+#include "client/AccountAndLimitsRead.h"
+#include "client/AppServerSession.h"
 #include "client/CodexAppServerClient.h"
 #include "model/SessionWriteWatch.h"
 
@@ -15,6 +18,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -73,14 +77,17 @@ const QStringList kUsageReads = {
 struct CliVersion {
     const char* version;
     bool hasUsageRead;
+    // Also: takes "excludeResetCreditDetails", which older versions reject.
     bool hasResetCredits;
+    // The native binary in the platform package.
+    const char* binary;
 };
 
 const CliVersion kVersions[] = {
-    {"0.100.0", false, false},
-    {"0.140.0", true, false},
-    {"0.160.0", true, true},
-    {"0.177.3", true, true},
+    {"0.100.0", false, false, "codex/codex"},
+    {"0.140.0", true, false, "bin/codex"},
+    {"0.160.0", true, true, "bin/codex"},
+    {"0.177.3", true, true, "bin/codex"},
 };
 
 void PrintTo(const CliVersion& cli, std::ostream* out)
@@ -206,6 +213,19 @@ QList<qint64> leftoverProcesses(const QString& codexHome)
     return leftovers;
 }
 
+// The processes started from the account folder's reads that run Node.
+QList<qint64> nodeProcesses(const QString& codexHome)
+{
+    const QByteArray homeEntry = "CODEX_HOME=" + QFile::encodeName(codexHome);
+    QList<qint64> found;
+    for (const qint64 pid : runningProcesses()) {
+        if (procFile(pid, "comm").trimmed() == "node" &&
+            procFile(pid, "environ").split('\0').contains(homeEntry))
+            found.append(pid);
+    }
+    return found;
+}
+
 class RealCodexCli : public ::testing::TestWithParam<CliVersion> {
 protected:
     void SetUp() override
@@ -325,6 +345,64 @@ TEST_P(RealCodexCli, ReadsWriteNothingThatLooksLikeATurn)
     EXPECT_FALSE(failure) << failure.value_or(QString()).toStdString();
     EXPECT_EQ(written, 0);
     EXPECT_FALSE(QFileInfo::exists(m_home.filePath(QStringLiteral("sessions"))));
+}
+
+TEST_P(RealCodexCli, AnNpmInstallIsReadThroughItsNativeBinaryWithTheLaunchersAnswers)
+{
+    const CodexAppServerClient client(*m_cli);
+    const CodexLaunch& native = client.launch();
+    if (!QFileInfo(*m_cli).canonicalFilePath().endsWith(".js"))
+        GTEST_SKIP() << "not installed by npm: " << m_cli->toStdString();
+    EXPECT_EQ(native.fallbackReason, std::nullopt);
+    ASSERT_TRUE(native.fromNpmPackage);
+    EXPECT_TRUE(native.program.endsWith(QStringLiteral("/vendor/") +
+                                        QSysInfo::buildCpuArchitecture() + "-unknown-linux-musl/" +
+                                        GetParam().binary))
+        << native.program.toStdString();
+
+    // Each read once through the launcher as given and once as Meterly starts it, watching for
+    // Node all along.
+    struct Read {
+        CodexLaunch launch;
+        ResetCreditDetails details;
+    };
+    QList<qint64> nodesSeen;
+    const auto describedRead = [&](const Read& read) {
+        auto session = prepareSession(read.launch, m_home.path());
+        EXPECT_TRUE(session);
+        QObject context;
+        std::optional<Expected<FetchedAccount, ReadFailure>> outcome;
+        runWithDeadline<FetchedAccount>(session.value(), 30s, readAccountAndLimits(read.details),
+                                        &context, [&](auto done) { outcome = done; });
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                nodesSeen += nodeProcesses(m_home.path());
+                return outcome.has_value();
+            },
+            60s));
+        EXPECT_TRUE(outcome && !*outcome);
+        return outcome && !*outcome ? describe(outcome->error()) : QString();
+    };
+    const QString expected =
+        "Codex app server: codex account authentication required to read rate limits";
+    EXPECT_EQ(describedRead({CodexLaunch{*m_cli}, ResetCreditDetails::Included}), expected);
+    EXPECT_FALSE(nodesSeen.isEmpty()) << "the launcher ran without Node";
+    nodesSeen.clear();
+    EXPECT_EQ(describedRead({native, ResetCreditDetails::Included}), expected);
+
+    // Older versions take no parameters for the rate-limit read, so Meterly never sends them any.
+    const QString leftOut = describedRead({native, ResetCreditDetails::LeftOut});
+    if (GetParam().hasResetCredits) {
+        EXPECT_EQ(leftOut, expected);
+    } else {
+        EXPECT_EQ(leftOut, "Codex app server: Invalid request: invalid type: map, expected unit");
+    }
+    EXPECT_EQ(describedRead({CodexLaunch{*m_cli}, ResetCreditDetails::LeftOut}), leftOut);
+    // The launcher's Node of the read before may still be ending.
+    ASSERT_TRUE(waitUntil([&] { return nodeProcesses(m_home.path()).isEmpty(); }, 10s));
+    nodesSeen.clear();
+    describedRead({native, ResetCreditDetails::Included});
+    EXPECT_EQ(nodesSeen.size(), 0) << "Node ran during a read of the native binary";
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, RealCodexCli, ::testing::ValuesIn(kVersions),

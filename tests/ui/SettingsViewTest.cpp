@@ -13,11 +13,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QSysInfo>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -316,6 +318,68 @@ TEST_F(UiSettings, EditingThePathWritesItAndFindAutomaticallyReportsNoCodex)
 
     findAutomatically->click();
     EXPECT_EQ(textOf(&view, "symbolLabelText"), "Codex CLI not found. Set its path in Settings.");
+}
+
+// An npm install as npm lays it out, under the home folder: the launcher linked from
+// node_modules/.bin and the platform package beside the main package. Returns the link.
+QString installNpmCodex(const QString& prefix, const QString& triple)
+{
+    const auto write = [](const QString& path, const QByteArray& text, bool executable) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        if (executable)
+            file.setPermissions(file.permissions() | QFile::ExeOwner);
+    };
+    const QString modules = prefix + "/lib/node_modules/@openai";
+    write(modules + "/codex/package.json", R"({"name":"@openai/codex","version":"0.177.3"})",
+          false);
+    write(modules + "/codex/bin/codex.js", "#!/usr/bin/env node\n", true);
+    const QString target = modules + "/codex-linux-x64/vendor/" + triple;
+    write(modules + "/codex-linux-x64/package.json",
+          R"({"name":"@openai/codex","version":"0.177.3-linux-x64"})", false);
+    write(target + "/codex-package.json", R"({"layoutVersion":1})", false);
+    write(target + "/bin/codex", "binary", true);
+    QDir().mkpath(prefix + "/bin");
+    EXPECT_TRUE(
+        QFile::link("../lib/node_modules/@openai/codex/bin/codex.js", prefix + "/bin/codex"));
+    return prefix + "/bin/codex";
+}
+
+TEST_F(UiSettings, TheProgramLineNamesTheNativeBinaryOfAnNpmInstall)
+{
+    if (QSysInfo::buildCpuArchitecture() != "x86_64")
+        GTEST_SKIP() << "the sample install is laid out for x86_64";
+    const QString launcher = installNpmCodex(
+        QDir::homePath() + "/.local/share/a-rather-long-folder-for-global-node-packages",
+        "x86_64-unknown-linux-musl");
+    SettingsView& view = showSettings();
+    auto* program = child<QLabel>(&view, "codexProgramLabel");
+    ASSERT_TRUE(program);
+    m_model->setCodexPath(launcher);
+    const QString binary = QFileInfo(QFileInfo(launcher).path() +
+                                     "/../lib/node_modules/@openai/codex-linux-x64/vendor/"
+                                     "x86_64-unknown-linux-musl/bin/codex")
+                               .canonicalFilePath();
+    EXPECT_TRUE(program->isVisible());
+    EXPECT_EQ(program->toolTip(), binary);
+    // Too long for the window: shortened in its middle, its start and the binary kept.
+    EXPECT_TRUE(program->text().startsWith("Runs ~/.local/")) << program->text().toStdString();
+    EXPECT_TRUE(program->text().endsWith("/bin/codex (from the npm package)"));
+    EXPECT_TRUE(program->text().contains(QChar(0x2026)));
+    EXPECT_LE(program->fontMetrics().horizontalAdvance(program->text()), program->width());
+    EXPECT_TRUE(looksDrawn(renderToPng(&view, "settings-npm-program")));
+
+    const QString plain = QDir::homePath() + "/bin/codex";
+    QDir().mkpath(QFileInfo(plain).path());
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    file.setPermissions(file.permissions() | QFile::ExeOwner);
+    m_model->setCodexPath(plain);
+    EXPECT_EQ(program->text(), "Runs ~/bin/codex");
 }
 
 TEST_F(UiSettings, Renders)
