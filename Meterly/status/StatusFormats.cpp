@@ -13,6 +13,11 @@ namespace {
 
 const QString kNothing = QStringLiteral("—");
 
+QString leftText(qint64 remainingPercent)
+{
+    return QString::number(remainingPercent) + QStringLiteral("% left");
+}
+
 QString resetsText(const CodexLimitWindow& window, const StatusContext& context)
 {
     if (!window.resetsAt)
@@ -23,8 +28,7 @@ QString resetsText(const CodexLimitWindow& window, const StatusContext& context)
 
 QString creditsText(qint64 count)
 {
-    return QString::number(count) +
-           (count == 1 ? QStringLiteral(" reset credit") : QStringLiteral(" reset credits"));
+    return countedText(count, QStringLiteral("reset credit"), QStringLiteral("reset credits"));
 }
 
 QString accountTooltipLine(const CodexAccountSnapshot& account, const StatusContext& context)
@@ -33,7 +37,7 @@ QString accountTooltipLine(const CodexAccountSnapshot& account, const StatusCont
     QStringList windows;
     if (account.limits) {
         for (const CodexLimitWindow& window : account.limits->windows) {
-            QString text = window.title + u' ' + QString::number(remainingPercent(window)) + u'%';
+            QString text = window.title + u' ' + leftText(remainingPercent(window));
             if (window.resetsAt)
                 text += QStringLiteral(" (") + resetsText(window, context) + u')';
             windows.append(text);
@@ -71,7 +75,7 @@ QString classColour(StatusClass statusClass)
 
 QString shortText(const StatusReport& report)
 {
-    return report.lowest ? QString::number(report.lowest->remainingPercent) + u'%' : kNothing;
+    return report.lowest ? leftText(report.lowest->remainingPercent) : kNothing;
 }
 
 QJsonValue isoDate(std::optional<double> instant)
@@ -153,7 +157,7 @@ QString statusLine(const StatusReport& report, const StatusContext& context)
     if (!report.lowest)
         return kNothing;
     const CodexLimitWindow& window = lowestWindow(report);
-    QString line = shortText(report) + u' ' + lowestAccount(report).displayName() +
+    QString line = shortText(report) + QStringLiteral(" · ") + lowestAccount(report).displayName() +
                    QStringLiteral(" · ") + window.title;
     if (window.resetsAt)
         line += QStringLiteral(", ") + resetsText(window, context);
