@@ -205,7 +205,7 @@ x11() {
   </property>
 </channel>
 EOF
-    Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
+    setsid Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
     started $!
     timeout=10 eventually test -e "/tmp/.X11-unix/X${display#:}"
     local bus
