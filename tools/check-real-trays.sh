@@ -170,7 +170,8 @@ print(next((n["type"] for n in nodes(json.load(sys.stdin))
     report "wayland: no fallback window while the bar shows the icon" $? "$(panel_in_tree)"
     # A second start asks for the panel: it carries Meterly's app id, so the rule floats it.
     in_session "$meterly" > "$out/wayland-second-start.log" 2>&1
-    timeout=10 eventually test "$(panel_in_tree)" == floating_con
+    panel_floats() { [[ $(panel_in_tree) == floating_con ]]; }
+    timeout=10 eventually panel_floats
     report "wayland: the panel carries its app id and the README's rule floats it" $? \
         "$(panel_in_tree)"
     sleep 1
