@@ -2,6 +2,7 @@
 
 #include "WidgetLabels.h"
 #include "visuals/Fonts.h"
+#include "visuals/LocalizedText.h"
 #include "visuals/Painting.h"
 #include "visuals/Palette.h"
 #include "visuals/ShadowLayer.h"
@@ -24,8 +25,7 @@ QPainterPath dotPath()
 
 QString badgeText(qint64 count)
 {
-    return QString::number(count) + QStringLiteral(" RESET") +
-           (count == 1 ? QString() : QStringLiteral("S"));
+    return countedText(count, QStringLiteral("RESET"), QStringLiteral("RESETS"));
 }
 
 } // namespace

@@ -61,10 +61,10 @@ QLayout* statusLine(const CodexLimitSnapshot& limits)
     }
     line->addWidget(new SignalDot(limitTone(remainingPercent(limits.windows.first())).tone));
     const qint64 credits = limits.resetCreditTotal();
-    line->addWidget(styledLabel(credits == 0
-                                    ? QStringLiteral("SYNCED")
-                                    : QString::number(credits) + QStringLiteral(" CREDITS"),
-                                font, Palette::textSecondary()));
+    line->addWidget(styledLabel(
+        credits == 0 ? QStringLiteral("SYNCED")
+                     : countedText(credits, QStringLiteral("CREDIT"), QStringLiteral("CREDITS")),
+        font, Palette::textSecondary()));
     line->addStretch();
     if (!limits.resetCredits.isEmpty() && limits.resetCredits.first().expiresAt) {
         line->addWidget(oneLineLabel(

@@ -23,7 +23,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # dpkg-shlibdeps names the Qt 6 and ICU runtime packages that the programs and the plug-in link.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The rounded face the views are measured in; without it every text falls back to a wider one.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-quicksand)
+# Qt's Wayland platform plug-in: no program links it, but without it Meterly cannot start on a
+# Wayland session that has no Xwayland.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-quicksand, qt6-wayland")
 # A proportional face for Japanese, Chinese and Korean, so fontconfig does not fall back to a
 # monospaced one.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-noto-cjk)

@@ -12,6 +12,7 @@
 #include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
 #include <unicode/numberformatter.h>
+#include <unicode/plurrule.h>
 #include <unicode/reldatefmt.h>
 #include <unicode/smpdtfmt.h>
 
@@ -125,6 +126,15 @@ QString integerText(qint64 value, const icu::Locale& locale)
     const icu::UnicodeString text =
         numberFormatter(locale, 0).formatInt(value, status).toString(status);
     return U_SUCCESS(status) ? fromIcu(text) : QString::number(value);
+}
+
+QString countedText(qint64 count, const QString& one, const QString& other)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    static const std::unique_ptr<icu::PluralRules> rules(
+        icu::PluralRules::forLocale(icu::Locale::getEnglish(), status));
+    const bool singular = rules && rules->select(double(count)) == icu::UnicodeString(u"one");
+    return QString::number(count) + u' ' + (singular ? one : other);
 }
 
 namespace {

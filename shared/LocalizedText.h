@@ -14,6 +14,10 @@ QString formatTokenCount(qint64 count, const icu::Locale& locale = numberLocale(
 // "12,345"
 QString integerText(qint64 value, const icu::Locale& locale = numberLocale());
 
+// "1 CREDIT", "2 CREDITS": the count and `one` or `other` as English's plural rules choose, for
+// texts written in English.
+QString countedText(qint64 count, const QString& one, const QString& other);
+
 // "in 2 hr.", "3 min. ago", "in 9 days", "now": one unit, the largest that rounds to at least 1
 // (seconds, minutes, hours, days), rounded to the nearest whole unit as people read it.
 QString relativeTimeText(double instant, double now, const icu::Locale& locale = currentLocale());

@@ -5,7 +5,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev libicu-dev
-          libxcb1-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core fonts-quicksand)
+          libxcb1-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core fonts-quicksand
+          qt6-wayland)
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(xvfb xauth dbus dbus-bin dbus-daemon clang-14 libclang-rt-14-dev dpkg-dev file
                desktop-file-utils appstream clang-format-14 at-spi2-core python3-pyatspi

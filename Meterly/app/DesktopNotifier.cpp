@@ -5,6 +5,7 @@
 #include "shared/LocalizedText.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -41,6 +42,13 @@ DesktopNotifier::DesktopNotifier(const Clock& clock, QObject* parent)
     : QObject(parent)
     , m_clock(clock)
 {
+    if (!hasSessionBus())
+        return;
+    m_serverWatcher.setConnection(sessionBus());
+    m_serverWatcher.setWatchMode(QDBusServiceWatcher::WatchForRegistration);
+    m_serverWatcher.addWatchedService(kService);
+    connect(&m_serverWatcher, &QDBusServiceWatcher::serviceRegistered, this,
+            &DesktopNotifier::deliverWaiting);
 }
 
 QString DesktopNotifier::summaryText(const DesktopAlert& alert, double now)
@@ -121,18 +129,40 @@ void DesktopNotifier::notify(const DesktopAlert& alert)
 
     auto* watcher = new QDBusPendingCallWatcher(sessionBus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, key = alert.replaceKey](QDBusPendingCallWatcher* finished) {
+            [this, alert](QDBusPendingCallWatcher* finished) {
                 finished->deleteLater();
                 const QDBusPendingReply<uint> reply = *finished;
+                if (reply.isError() && reply.error().type() == QDBusError::ServiceUnknown) {
+                    keepUntilTheServerAppears(alert);
+                    return;
+                }
                 if (reply.isError()) {
                     if (!std::exchange(m_failureLogged, true))
                         qInfo("Desktop notifications are unavailable: %s",
                               qPrintable(reply.error().message()));
                     return;
                 }
-                m_idByKey.insert(key, reply.value());
+                m_idByKey.insert(alert.replaceKey, reply.value());
                 m_ours.insert(reply.value());
             });
+}
+
+void DesktopNotifier::keepUntilTheServerAppears(const DesktopAlert& alert)
+{
+    m_waiting.removeIf(
+        [&](const DesktopAlert& waiting) { return waiting.replaceKey == alert.replaceKey; });
+    m_waiting.append(alert);
+    // The server may have come while the call was on its way.
+    const QDBusConnectionInterface* bus = sessionBus().interface();
+    if (bus && bus->isServiceRegistered(kService))
+        deliverWaiting();
+}
+
+void DesktopNotifier::deliverWaiting()
+{
+    const QList<DesktopAlert> waiting = std::exchange(m_waiting, {});
+    for (const DesktopAlert& alert : waiting)
+        notify(alert);
 }
 
 void DesktopNotifier::onActionInvoked(uint id, const QString& action)

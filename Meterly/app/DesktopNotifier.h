@@ -1,13 +1,15 @@
 #pragma once
 // Shows the model's alerts through the desktop's notification server (org.freedesktop.Notifications
-// on the session bus). Calls are asynchronous: nothing waits for the server, and without one
-// nothing is shown and the failure is logged once. A newer alert about the same window or credit
+// on the session bus). Calls are asynchronous: nothing waits for the server. Alerts raised before
+// the server is on the bus (at login) wait in memory and go out once it appears; any other
+// failure is logged once. A newer alert about the same window or credit
 // replaces the older one on screen; clicking an alert or its "Open Meterly" action asks for the
 // panel.
 
 #include "model/AlertPlan.h"
 #include "shared/Instant.h"
 
+#include <QDBusServiceWatcher>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -39,6 +41,8 @@ private Q_SLOTS:
 
 private:
     void notify(const DesktopAlert& alert);
+    void keepUntilTheServerAppears(const DesktopAlert& alert);
+    void deliverWaiting();
 
     const Clock& m_clock;
     bool m_connected = false;
@@ -46,4 +50,7 @@ private:
     // The server's id of the latest notification per replace key, and the ids that are ours.
     QHash<QString, uint> m_idByKey;
     QSet<uint> m_ours;
+    // Alerts raised while no server was on the bus, the latest per replace key.
+    QList<DesktopAlert> m_waiting;
+    QDBusServiceWatcher m_serverWatcher;
 };

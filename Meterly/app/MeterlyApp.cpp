@@ -30,14 +30,20 @@ MeterlyApp::MeterlyApp(std::chrono::milliseconds trayWait, QObject* parent)
     connect(&m_model, &AppModel::alertsDue, &m_notifier, &DesktopNotifier::show);
     connect(&m_notifier, &DesktopNotifier::openRequested, this, &MeterlyApp::showPanel);
 
-    // A tray that turns up later still gets the icon; the window stays open then.
+    // Without a tray that shows the icon, now or after a host went away, the panel comes as a
+    // window once the wait is over; a tray that turns up later still gets the icon, and the
+    // window stays open.
     m_trayWait.setSingleShot(true);
     m_trayWait.setInterval(trayWait);
-    connect(&m_trayWait, &QTimer::timeout, this, [this] {
-        if (!m_trayItem.trayIcon())
-            m_window.showAsWindow();
+    connect(&m_trayWait, &QTimer::timeout, &m_window, &PanelWindow::showAsWindow);
+    connect(&m_trayItem, &TrayItem::shownChanged, this, [this](bool shown) {
+        m_window.setTrayShown(shown);
+        if (shown)
+            m_trayWait.stop();
+        else
+            m_trayWait.start();
     });
-    if (!m_trayItem.trayIcon())
+    if (!m_trayItem.isShown())
         m_trayWait.start();
 }
 
@@ -54,7 +60,7 @@ SettingsView* MeterlyApp::settingsWindow() const
 void MeterlyApp::showStatus()
 {
     const MenuBarStatusIcon status = MenuBarStatusIcon::forDashboard(m_model.dashboard());
-    m_trayItem.setLabel(status.accessibleLabel());
+    m_trayItem.setToolTip(status.toolTip());
     m_trayItem.showRemaining(m_model.showsRemainingInTrayIcon() ? status.remaining()
                                                                 : std::nullopt);
 }

@@ -3,9 +3,10 @@
 // the lowest remaining percentage, the panel it opens, and the settings window the panel's
 // "Accounts" opens.
 //
-// Without a tray (plain GNOME, a bare X server, offscreen) the app waits `trayWait` for one,
-// then shows the panel as an ordinary window, and keeps running and refreshing; a tray that turns
-// up later still gets the icon, and the window stays open.
+// Without a tray that shows the icon (plain GNOME, a bare X server, offscreen, a bar that went
+// away) the app waits `trayWait` for one, then shows the panel as an ordinary window, and keeps
+// running and refreshing; a tray that turns up later still gets the icon, and the window stays
+// open.
 
 #include "DesktopNotifier.h"
 #include "PanelWindow.h"

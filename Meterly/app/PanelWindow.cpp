@@ -7,8 +7,10 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -69,12 +71,23 @@ void PanelWindow::showBeside(const QRect& anchor)
     present();
 }
 
+void PanelWindow::grabPointer()
+{
+    // Only X11 grants a grab to a window that is no Qt::Popup, and only once it is mapped (it is
+    // when it becomes active); while it lasts, clicks anywhere come to the panel, which closes on
+    // one outside itself.
+    if (QGuiApplication::platformName() == u"xcb" && m_panel->windowHandle())
+        m_panel->windowHandle()->setMouseGrabEnabled(true);
+}
+
 void PanelWindow::showAsWindow()
 {
     if (!m_panel->isVisible() || m_mode != Mode::Window) {
         setMode(Mode::Window);
         fitToContent();
     }
+    // A window that Escape minimised comes back as it was.
+    m_panel->setWindowState(m_panel->windowState() & ~Qt::WindowMinimized);
     present();
 }
 
@@ -91,21 +104,58 @@ void PanelWindow::present()
 
 void PanelWindow::hide()
 {
+    if (m_panel->windowHandle())
+        m_panel->windowHandle()->setMouseGrabEnabled(false);
     m_panel->hide();
+}
+
+void PanelWindow::putAway()
+{
+    if (m_mode == Mode::Popup || m_trayShown)
+        hide();
+    else
+        m_panel->showMinimized();
 }
 
 bool PanelWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_panel && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
         Q_EMIT openChanged(event->type() == QEvent::Show);
-    if (watched == m_panel && m_panel->isVisible()) {
-        if (event->type() == QEvent::WindowDeactivate && m_mode == Mode::Popup) {
+    if (watched != m_panel || !m_panel->isVisible())
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        if (m_mode == Mode::Popup)
+            grabPointer();
+        break;
+    case QEvent::WindowDeactivate:
+        if (m_mode == Mode::Popup) {
             m_sinceFocusLost.start();
             hide();
-        } else if (event->type() == QEvent::KeyPress &&
-                   static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            hide();
         }
+        break;
+    case QEvent::MouseButtonPress:
+        if (m_mode == Mode::Popup &&
+            !m_panel->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            m_sinceFocusLost.start();
+            hide();
+            return true;
+        }
+        break;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            putAway();
+        break;
+    case QEvent::Close:
+        // Only the close button's: Qt's quit closes every window first and stops at a refusal.
+        if (m_mode == Mode::Window && event->spontaneous()) {
+            event->ignore();
+            putAway();
+            return true;
+        }
+        break;
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Puts the panel on screen: as a frameless popup beside the tray icon that closes when it loses
-// the focus, or, on a desktop without a tray, as an ordinary window. Escape closes either; each
-// opens with the keyboard focus on its first control.
+// the focus or, under X11, on a click anywhere outside it (the bare root window takes no focus);
+// or, on a desktop without a tray, as an ordinary window. Escape closes the popup; the window's
+// Escape and close button minimise it, or hide it while a tray shows the icon, so that Meterly
+// never runs on unseen. Each opens with the keyboard focus on its first control.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -23,6 +25,8 @@ public:
     void showBeside(const QRect& anchor);
     void showAsWindow();
     void hide();
+    // Whether a tray shows the icon, to bring the hidden window back from.
+    void setTrayShown(bool shown) { m_trayShown = shown; }
 
 Q_SIGNALS:
     // The panel came on screen or left it, however that happened.
@@ -35,8 +39,11 @@ private:
     void setMode(Mode mode);
     void present();
     void fitToContent();
+    void putAway();
+    void grabPointer();
 
     QWidget* m_panel;
     Mode m_mode = Mode::Popup;
     QElapsedTimer m_sinceFocusLost;
+    bool m_trayShown = false;
 };

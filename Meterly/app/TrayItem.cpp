@@ -7,7 +7,7 @@
 
 TrayItem::TrayItem(QObject* parent)
     : QObject(parent)
-    , m_label(MenuBarStatusIcon(std::nullopt).accessibleLabel())
+    , m_toolTip(MenuBarStatusIcon(std::nullopt).toolTip())
 {
     m_menu.addAction(QStringLiteral("Open Meterly"), this, &TrayItem::openRequested);
     m_menu.addAction(QStringLiteral("Sync all"), this, &TrayItem::syncRequested);
@@ -15,35 +15,55 @@ TrayItem::TrayItem(QObject* parent)
     m_menu.addAction(QStringLiteral("Quit"), this, &TrayItem::quitRequested);
     showRemaining(std::nullopt);
 
-    // Once made, the icon stays: Qt registers it again by itself with a watcher that restarts.
-    connect(&m_tray, &TrayWatcher::trayAppeared, this, [this] {
-        if (!m_icon)
-            buildIcon();
-    });
-    if (m_tray.isTrayPresent())
-        buildIcon();
+    connect(&m_tray, &TrayWatcher::notifierHostChanged, this, &TrayItem::followTray);
+    connect(&m_tray, &TrayWatcher::xembedTrayChanged, this, &TrayItem::followTray);
+    followTray();
 }
 
 TrayItem::~TrayItem() = default;
 
-void TrayItem::buildIcon()
+void TrayItem::followTray()
 {
+    if (!m_icon) {
+        // Qt asks for a status notifier host right now: prefer it, as Qt would.
+        if (m_tray.isNotifierHostPresent())
+            buildIcon(Kind::StatusNotifier);
+        else if (m_tray.isXEmbedTrayPresent())
+            buildIcon(Kind::XEmbed);
+        else
+            return;
+    }
+    const bool shown = m_kind == Kind::StatusNotifier ? m_tray.isNotifierHostPresent()
+                                                      : m_tray.isXEmbedTrayPresent();
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    // Hiding takes the item off the bus, so a host that comes back gets one fresh registration.
+    if (m_kind == Kind::StatusNotifier)
+        m_icon->setVisible(shown);
+    Q_EMIT shownChanged(shown);
+}
+
+void TrayItem::buildIcon(Kind kind)
+{
+    m_kind = kind;
     m_icon = std::make_unique<QSystemTrayIcon>(m_iconArt);
-    m_icon->setToolTip(m_label);
+    m_icon->setToolTip(m_toolTip);
     m_icon->setContextMenu(&m_menu);
     connect(m_icon.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger)
                     Q_EMIT clicked();
             });
-    m_icon->show();
+    if (kind == Kind::XEmbed)
+        m_icon->show();
 }
 
-void TrayItem::setLabel(const QString& label)
+void TrayItem::setToolTip(const QString& toolTip)
 {
-    m_label = label;
+    m_toolTip = toolTip;
     if (m_icon)
-        m_icon->setToolTip(label);
+        m_icon->setToolTip(toolTip);
 }
 
 void TrayItem::showRemaining(std::optional<qint64> remaining)

@@ -26,6 +26,11 @@ QString pangoEscaped(const QString& text)
     return escaped;
 }
 
+QString leftText(qint64 remainingPercent)
+{
+    return QString::number(remainingPercent) + QStringLiteral("% left");
+}
+
 QString resetsText(const CodexLimitWindow& window, const StatusContext& context)
 {
     if (!window.resetsAt)
@@ -36,8 +41,7 @@ QString resetsText(const CodexLimitWindow& window, const StatusContext& context)
 
 QString creditsText(qint64 count)
 {
-    return QString::number(count) +
-           (count == 1 ? QStringLiteral(" reset credit") : QStringLiteral(" reset credits"));
+    return countedText(count, QStringLiteral("reset credit"), QStringLiteral("reset credits"));
 }
 
 QString accountBlockText(const CodexAccountSnapshot& account, const StatusContext& context)
@@ -51,7 +55,7 @@ QString accountTooltipLine(const CodexAccountSnapshot& account, const StatusCont
     QStringList windows;
     if (account.limits) {
         for (const CodexLimitWindow& window : account.limits->windows) {
-            QString text = window.title + u' ' + QString::number(remainingPercent(window)) + u'%';
+            QString text = window.title + u' ' + leftText(remainingPercent(window));
             if (window.resetsAt)
                 text += QStringLiteral(" (") + resetsText(window, context) + u')';
             windows.append(text);
@@ -94,7 +98,7 @@ QString classColour(StatusClass statusClass)
 
 QString shortText(const StatusReport& report)
 {
-    return report.lowest ? QString::number(report.lowest->remainingPercent) + u'%' : kNothing;
+    return report.lowest ? leftText(report.lowest->remainingPercent) : kNothing;
 }
 
 QJsonValue isoDate(std::optional<double> instant)
@@ -184,7 +188,8 @@ QString statusLine(const StatusReport& report, const StatusContext& context)
     if (!report.lowest)
         return kNothing;
     const CodexAccountSnapshot& account = lowestAccount(report);
-    QString line = shortText(report) + u' ' + account.displayName() + QStringLiteral(" · ");
+    QString line =
+        shortText(report) + QStringLiteral(" · ") + account.displayName() + QStringLiteral(" · ");
     if (account.limits->blocked)
         return line + accountBlockText(account, context);
     const CodexLimitWindow& window = *lowestWindow(report);

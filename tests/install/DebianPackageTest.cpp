@@ -191,6 +191,12 @@ TEST(DebianPackage, BringsTheRoundedFaceAndRecommendsAProportionalCjkFace)
     EXPECT_TRUE(dependedPackages(QStringLiteral("Recommends")).contains("fonts-noto-cjk"));
 }
 
+// Loaded by Qt, linked by nothing: without it Meterly does not start on a Wayland-only session.
+TEST(DebianPackage, DependsOnQtsWaylandPlatformPlugin)
+{
+    EXPECT_TRUE(dependedPackages().contains(QStringLiteral("qt6-wayland")));
+}
+
 TEST(DebianPackage, DependsCoverEveryLibraryTheProgramsLink)
 {
     QHash<QString, QStringList> linkedBy;

@@ -312,6 +312,42 @@ TEST_F(DesktopAlertsWithoutServer, NothingIsShownNothingWaitsAndOneLineIsLogged)
     EXPECT_LE(g_messages.size(), 1) << g_messages.join('\n').toStdString();
 }
 
+// At login the notification server comes on the bus after Meterly.
+TEST_F(DesktopAlertsWithoutServer, AlertsRaisedBeforeTheServerAppearsReachItOnceEach)
+{
+    DesktopNotifier notifier(m_clock);
+    DesktopAlert alert;
+    alert.accountName = "Work";
+    alert.windowTitle = "5-hour";
+    alert.resetsAt = kNow + kHour;
+    alert.replaceKey = "work/5-hour";
+    alert.remainingPercent = 20;
+    notifier.show({alert});
+    alert.remainingPercent = 10;
+    notifier.show({alert});
+    alert.replaceKey = "work/weekly";
+    alert.windowTitle = "Weekly";
+    notifier.show({alert});
+    // Every call has failed before the server comes.
+    EXPECT_TRUE(answeredSoFar());
+
+    NotificationStandIn server;
+    ASSERT_TRUE(waitUntil([&] { return server.serve(); }));
+    ASSERT_TRUE(waitUntil([&] { return server.received().size() >= 2; }));
+    QStringList summaries;
+    for (const ReceivedNotification& received : server.received())
+        summaries.append(received.summary);
+    EXPECT_EQ(summaries,
+              QStringList({"Work \u00B7 5-hour: 10% left", "Work \u00B7 Weekly: 10% left"}));
+
+    // None comes again: the next alert is the only one after them.
+    alert.replaceKey = "work/monthly";
+    notifier.show({alert});
+    ASSERT_TRUE(waitUntil([&] { return server.received().size() >= 3; }));
+    EXPECT_TRUE(answeredSoFar());
+    EXPECT_EQ(server.received().size(), 3);
+}
+
 } // namespace
 
 #include "DesktopAlertsTest.moc"

@@ -47,7 +47,7 @@ QStringList walk(QWidget& window, int count, Qt::KeyboardModifiers modifiers = Q
 
 class Keyboard : public UiTest {};
 
-TEST_F(Keyboard, OpenMeterlyAndASecondLaunchPutTheFocusInThePanelAndEscapeClosesIt)
+TEST_F(Keyboard, OpenMeterlyAndASecondLaunchPutTheFocusInThePanelAndEscapePutsItAway)
 {
     seedDashboard(sampleDashboard(kNow));
     seedCodexPath(m_home.home() + "/no-such-codex");
@@ -66,8 +66,9 @@ TEST_F(Keyboard, OpenMeterlyAndASecondLaunchPutTheFocusInThePanelAndEscapeCloses
     QWidget* inside = app.panel().focusWidget();
     ASSERT_TRUE(inside && app.panel().isAncestorOf(inside) && inside->isVisible());
     EXPECT_EQ(app.panelWindow().mode(), PanelWindow::Mode::Window);
+    // With no tray icon to bring it back from, the window only minimises.
     QTest::keyClick(inside, Qt::Key_Escape);
-    EXPECT_FALSE(app.panel().isVisible());
+    EXPECT_TRUE(app.panel().isMinimized());
 }
 
 TEST_F(Keyboard, TabWalksThePanelInReadingOrderWithAVisibleRing)

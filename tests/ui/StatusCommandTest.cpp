@@ -88,7 +88,7 @@ TEST_F(UiStatusCommand, AnswersWithoutADisplay)
     ASSERT_TRUE(SharedSnapshotStore::saveDashboard(usedNow(70)));
     const Run stored = run({"status", "--format=waybar"});
     EXPECT_EQ(stored.exitCode, 0);
-    EXPECT_EQ(QJsonDocument::fromJson(stored.out.toUtf8())["text"].toString(), "30%");
+    EXPECT_EQ(QJsonDocument::fromJson(stored.out.toUtf8())["text"].toString(), "30% left");
 }
 
 TEST_F(UiStatusCommand, NeverWakesARunningMeterly)
@@ -101,7 +101,7 @@ TEST_F(UiStatusCommand, NeverWakesARunningMeterly)
 
     const Run status = run({"status"});
     EXPECT_EQ(status.exitCode, 0);
-    EXPECT_EQ(status.out, "90% a · Weekly\n");
+    EXPECT_EQ(status.out, "90% left · a · Weekly\n");
     // A wake-up would come on a connection of its own, after nothing the test can wait for.
     EXPECT_FALSE(shown.wait(int(scaledTime(std::chrono::milliseconds(500)).count())));
 }
@@ -112,7 +112,7 @@ TEST_F(UiStatusCommand, FollowPrintsOnEachReloadSignalAndEndsCleanly)
         GTEST_SKIP() << "no session bus";
     ASSERT_TRUE(SharedSnapshotStore::saveDashboard(usedNow(40)));
     auto follow = start({"status", "--follow", "--format", "waybar"});
-    EXPECT_EQ(readLine(*follow)["text"].toString(), "60%");
+    EXPECT_EQ(readLine(*follow)["text"].toString(), "60% left");
 
     ASSERT_TRUE(SharedSnapshotStore::saveDashboard(usedNow(95)));
     // The follower may still be connecting to the bus: ask until it answers.
@@ -121,7 +121,7 @@ TEST_F(UiStatusCommand, FollowPrintsOnEachReloadSignalAndEndsCleanly)
         return follow->waitForReadyRead(200);
     }));
     const QJsonObject changed = readLine(*follow);
-    EXPECT_EQ(changed["text"].toString(), "5%");
+    EXPECT_EQ(changed["text"].toString(), "5% left");
     EXPECT_EQ(changed["class"].toString(), "critical");
 
     // The same status again writes nothing. The follower answers the signal whenever it comes,
@@ -141,7 +141,7 @@ TEST_F(UiStatusCommand, FollowPrintsOnEachReloadSignalAndEndsCleanly)
               {"-c", "\"$0\" status --follow | /usr/bin/head -n 1; exit ${PIPESTATUS[0]}",
                METERLY_EXECUTABLE});
     ASSERT_TRUE(bar.waitForFinished(10000));
-    EXPECT_EQ(bar.readAllStandardOutput(), "5% a · Weekly\n");
+    EXPECT_EQ(bar.readAllStandardOutput(), "5% left · a · Weekly\n");
     EXPECT_EQ(bar.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(bar.exitCode(), 0);
 }

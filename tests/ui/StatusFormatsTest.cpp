@@ -90,19 +90,19 @@ TEST_F(StatusFormats, EveryFormatReadsTheStoredDashboard)
         {"nothing stored", std::nullopt, "—", "empty", "—", 0, "#8A8FA8"},
         {"no accounts", CodexDashboardSnapshot{kNow, {}}, "—", "empty", "—", 0, "#8A8FA8"},
         {"one account", CodexDashboardSnapshot{kNow, {work()}},
-         "8% Work · 5-hour, resets in 30 min.", "critical", "8%", 8, "#FF5B6F"},
+         "8% left · Work · 5-hour, resets in 30 min.", "critical", "8% left", 8, "#FF5B6F"},
         {"several: the lowest wins",
          CodexDashboardSnapshot{
              kNow, {personal, named(accountWithWindows("e", {limitWindow("Weekly", 50)}), "Side")}},
-         "20% Personal · 5-hour, resets in 30 min.", "warning", "20%", 20, "#FFB570"},
+         "20% left · Personal · 5-hour, resets in 30 min.", "warning", "20% left", 20, "#FFB570"},
         {"stale: older than twice the interval",
          CodexDashboardSnapshot{
              kNow - 601, {named(accountWithWindows("e", {limitWindow("Weekly", 50)}), "Side")}},
-         "50% Side · Weekly", "stale", "50%", 50, "#8A8FA8"},
+         "50% left · Side · Weekly", "stale", "50% left", 50, "#8A8FA8"},
         {"just inside twice the interval",
          CodexDashboardSnapshot{
              kNow - 600, {named(accountWithWindows("e", {limitWindow("Weekly", 50)}), "Side")}},
-         "50% Side · Weekly", "ok", "50%", 50, "#AEBEFF"},
+         "50% left · Side · Weekly", "ok", "50% left", 50, "#AEBEFF"},
         {"only errors",
          CodexDashboardSnapshot{kNow,
                                 {failed("a", "Codex is not signed in."),
@@ -110,27 +110,28 @@ TEST_F(StatusFormats, EveryFormatReadsTheStoredDashboard)
          "—", "empty", "—", 0, "#8A8FA8"},
         {"no windows", CodexDashboardSnapshot{kNow, {noWindows}}, "—", "empty", "—", 0, "#8A8FA8"},
         {"130 % used", CodexDashboardSnapshot{kNow, {work(), overused}},
-         "0% Heavy · 5-hour, resets in 30 min.", "critical", "0%", 0, "#FF5B6F"},
+         "0% left · Heavy · 5-hour, resets in 30 min.", "critical", "0% left", 0, "#FF5B6F"},
         {"blocked with plenty left in its windows",
          CodexDashboardSnapshot{
              kNow,
              {work(), blocked(named(accountWithWindows("f", {limitWindow("Weekly", 10)}),
                                     "Team of a very long workspace name"),
                               CodexBlockReason::WorkspaceCreditsUsedUp)}},
-         "0% Team of a very long workspace name · Workspace credits used up", "critical", "0%", 0,
-         "#FF5B6F"},
+         "0% left · Team of a very long workspace name · Workspace credits used up", "critical",
+         "0% left", 0, "#FF5B6F"},
         {"blocked until a reset, named before a used-up window",
          CodexDashboardSnapshot{
              kNow, {overused, blocked(work(), CodexBlockReason::LimitReached, kIn3Days)}},
-         "0% Work · Limit reached" + untilText(kIn3Days), "critical", "0%", 0, "#FF5B6F"},
+         "0% left · Work · Limit reached" + untilText(kIn3Days), "critical", "0% left", 0,
+         "#FF5B6F"},
         {"blocked without windows",
          CodexDashboardSnapshot{kNow,
                                 {work(), blocked(noWindows, CodexBlockReason::UsageNotAllowed)}},
-         "0% Empty · Usage not allowed now", "critical", "0%", 0, "#FF5B6F"},
+         "0% left · Empty · Usage not allowed now", "critical", "0% left", 0, "#FF5B6F"},
         {"a block whose end has passed",
          CodexDashboardSnapshot{kNow,
                                 {blocked(work(), CodexBlockReason::SpendLimitReached, kNow - 60)}},
-         "0% Work · Spend limit reached", "critical", "0%", 0, "#FF5B6F"},
+         "0% left · Work · Spend limit reached", "critical", "0% left", 0, "#FF5B6F"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,17 +162,18 @@ TEST_F(StatusFormats, TheTooltipHasALinePerAccount)
                  kIn30Minutes),
          blocked(named(accountWithWindows("e", {limitWindow("Weekly", 100, kIn3Days)}), "Side"),
                  CodexBlockReason::LimitReached, kIn3Days)}};
-    EXPECT_EQ(waybar(dashboard)["tooltip"].toString(),
-              "Work: 5-hour 8% (resets in 30 min.), Weekly 60% (resets in 3 days) · 0 reset "
-              "credits\n"
-              "Personal: 5-hour 20% (resets in 30 min.) · 1 reset credit · The Codex app server "
-              "timed out.\n"
-              "c · Codex is not signed in.\n"
-              "Team: Spend limit reached" +
-                  untilText(kIn30Minutes) +
-                  " · 0 reset credits\n"
-                  "Side: Limit reached" +
-                  untilText(kIn3Days) + " · Weekly 0% (resets in 3 days) · 0 reset credits");
+    EXPECT_EQ(
+        waybar(dashboard)["tooltip"].toString(),
+        "Work: 5-hour 8% left (resets in 30 min.), Weekly 60% left (resets in 3 days) · 0 reset "
+        "credits\n"
+        "Personal: 5-hour 20% left (resets in 30 min.) · 1 reset credit · The Codex app server "
+        "timed out.\n"
+        "c · Codex is not signed in.\n"
+        "Team: Spend limit reached" +
+            untilText(kIn30Minutes) +
+            " · 0 reset credits\n"
+            "Side: Limit reached" +
+            untilText(kIn3Days) + " · Weekly 0% left (resets in 3 days) · 0 reset credits");
 
     const CodexDashboardSnapshot old{kNow - 3 * 3600, {work()}};
     EXPECT_TRUE(waybar(old)["tooltip"].toString().endsWith("\nUpdated 3 hr. ago"));
@@ -183,8 +185,8 @@ TEST_F(StatusFormats, OneAccountByIdOrName)
     const CodexAccountSnapshot side =
         named(accountWithWindows("e", {limitWindow("Weekly", 50)}), "Side");
     const CodexDashboardSnapshot dashboard{kNow, {work(), side}};
-    EXPECT_EQ(format(dashboard, StatusFormat::Text, "e"), "50% Side · Weekly\n");
-    EXPECT_EQ(format(dashboard, StatusFormat::Text, "side"), "50% Side · Weekly\n");
+    EXPECT_EQ(format(dashboard, StatusFormat::Text, "e"), "50% left · Side · Weekly\n");
+    EXPECT_EQ(format(dashboard, StatusFormat::Text, "side"), "50% left · Side · Weekly\n");
     EXPECT_EQ(format(dashboard, StatusFormat::Text, "Nobody"), "—\n");
     const QJsonObject document =
         QJsonDocument::fromJson(format(dashboard, StatusFormat::Json, "Work")).object();

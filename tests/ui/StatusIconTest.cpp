@@ -17,7 +17,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
+#include <QProcess>
 #include <QSystemTrayIcon>
+#include <QTest>
 
 #include <limits>
 
@@ -46,37 +48,43 @@ TEST(UiStatusIcon, TheLabelCarriesTheLowestRemainingShareOverAllWindows)
         const char* name;
         std::optional<CodexDashboardSnapshot> dashboard;
         QString label;
+        // What the tool tip adds: the account and window.
+        QString lowest;
     };
     const QList<Case> cases{
-        {"no dashboard", std::nullopt, "Meterly"},
-        {"no accounts", CodexDashboardSnapshot{kNow, {}}, "Meterly"},
+        {"no dashboard", std::nullopt, "Meterly", {}},
+        {"no accounts", CodexDashboardSnapshot{kNow, {}}, "Meterly", {}},
         {"no limits, no windows",
-         CodexDashboardSnapshot{kNow, {withoutLimits, accountUsing("a", {})}}, "Meterly"},
+         CodexDashboardSnapshot{kNow, {withoutLimits, accountUsing("a", {})}},
+         "Meterly",
+         {}},
         {"used 130", CodexDashboardSnapshot{kNow, {accountUsing("a", {130})}},
-         "Meterly, lowest account has 0 percent remaining"},
+         "Meterly, lowest account has 0 percent remaining", "(a · w0)"},
         {"used -5", CodexDashboardSnapshot{kNow, {accountUsing("a", {-5})}},
-         "Meterly, lowest account has 100 percent remaining"},
+         "Meterly, lowest account has 100 percent remaining", "(a · w0)"},
         {"a hand-edited store at the integer limits",
          CodexDashboardSnapshot{kNow,
                                 {accountUsing("a", {std::numeric_limits<qint64>::min(),
                                                     std::numeric_limits<qint64>::max()})}},
-         "Meterly, lowest account has 0 percent remaining"},
+         "Meterly, lowest account has 0 percent remaining", "(a · w1)"},
         {"lowest over accounts",
          CodexDashboardSnapshot{kNow, {accountUsing("a", {20, 90}), accountUsing("b", {50})}},
-         "Meterly, lowest account has 10 percent remaining"},
+         "Meterly, lowest account has 10 percent remaining", "(a · w1)"},
         {"a failed account keeps counting",
          CodexDashboardSnapshot{kNow, {withoutLimits, accountUsing("a", {20}), failedWithLimits}},
-         "Meterly, lowest account has 7 percent remaining"},
+         "Meterly, lowest account has 7 percent remaining", "(b · w0)"},
         {"a blocked account has nothing left whatever its windows say",
          CodexDashboardSnapshot{kNow, {accountUsing("a", {20}), blocked}},
-         "Meterly, lowest account has 0 percent remaining"},
+         "Meterly, lowest account has 0 percent remaining", "(d · Workspace credits used up)"},
         {"a blocked account without windows",
          CodexDashboardSnapshot{kNow, {blockedWithoutWindows, accountUsing("a", {20})}},
-         "Meterly, lowest account has 0 percent remaining"},
+         "Meterly, lowest account has 0 percent remaining", "(e · Usage not allowed now)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(MenuBarStatusIcon::forDashboard(c.dashboard).accessibleLabel(), c.label);
+        const MenuBarStatusIcon status = MenuBarStatusIcon::forDashboard(c.dashboard);
+        EXPECT_EQ(status.accessibleLabel(), c.label);
+        EXPECT_EQ(status.toolTip(), c.lowest.isEmpty() ? c.label : c.label + " " + c.lowest);
     }
 }
 
@@ -199,7 +207,27 @@ TEST(UiStatusIcon, TheGaugeIsDrawnAgainOnlyWhenTheLowestShareChanges)
     EXPECT_EQ(item.icon().availableSizes().size(), TrayIconArt::kGlyphSizes.size());
 }
 
-class UiMeterlyApp : public UiTest {};
+class UiMeterlyApp : public UiTest {
+protected:
+    // A bar's watcher on the test's own session bus, without a host until told.
+    void startTrayWatcher()
+    {
+        m_watcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_watcher.start(METERLY_FAKE_TRAY_WATCHER, {});
+        ASSERT_TRUE(waitUntil([&] { return m_watcher.canReadLine(); }));
+        ASSERT_EQ(m_watcher.readLine(), "ready\n");
+    }
+
+    void TearDown() override
+    {
+        if (m_watcher.state() == QProcess::NotRunning)
+            return;
+        m_watcher.closeWriteChannel();
+        m_watcher.waitForFinished(5000);
+    }
+
+    QProcess m_watcher;
+};
 
 TEST_F(UiMeterlyApp, TheSettingsSwitchPutsTheGaugeInTheTrayIcon)
 {
@@ -226,7 +254,7 @@ TEST_F(UiMeterlyApp, TheSettingsSwitchPutsTheGaugeInTheTrayIcon)
     EXPECT_EQ(app.trayItem().icon().availableSizes().size(), TrayIconArt::kGlyphSizes.size());
 }
 
-TEST_F(UiMeterlyApp, TheTrayIconsLabelFollowsTheDashboard)
+TEST_F(UiMeterlyApp, TheTrayIconsToolTipFollowsTheDashboard)
 {
     seedDashboard({kNow, {accountUsing(CodexAccountProfile::kDefaultId, {20, 45})}});
     const QString scenario = m_home.home() + "/scenario.json";
@@ -237,10 +265,12 @@ TEST_F(UiMeterlyApp, TheTrayIconsLabelFollowsTheDashboard)
     MeterlyApp app;
     // Monitoring started with the app: its first refresh is running.
     EXPECT_TRUE(app.model().isRefreshing());
-    EXPECT_EQ(app.trayItem().label(), "Meterly, lowest account has 55 percent remaining");
+    EXPECT_EQ(app.trayItem().toolTip(),
+              "Meterly, lowest account has 55 percent remaining (default · w1)");
 
     ASSERT_TRUE(waitUntil([&] { return !app.model().isRefreshing(); }));
-    EXPECT_EQ(app.trayItem().label(), "Meterly, lowest account has 7 percent remaining");
+    EXPECT_EQ(app.trayItem().toolTip(),
+              "Meterly, lowest account has 7 percent remaining (Default · 5-hour)");
 }
 
 TEST_F(UiMeterlyApp, WithoutATrayThePanelOpensAsAWindowAndTheAppKeepsRunning)
@@ -260,6 +290,56 @@ TEST_F(UiMeterlyApp, WithoutATrayThePanelOpensAsAWindowAndTheAppKeepsRunning)
     ASSERT_TRUE(app.settingsWindow());
     EXPECT_TRUE(app.settingsWindow()->isVisible());
     EXPECT_EQ(app.settingsWindow(), app.settingsWindow());
+}
+
+TEST_F(UiMeterlyApp, AWatcherThatNeverGetsAHostBringsTheWindow)
+{
+    startTrayWatcher();
+    seedCodexPath(m_home.home() + "/no-such-codex");
+    MeterlyApp app(scaledTime(std::chrono::milliseconds(300)));
+    ASSERT_TRUE(waitUntil([&] { return app.panel().isVisible(); }));
+    EXPECT_EQ(app.panelWindow().mode(), PanelWindow::Mode::Window);
+    EXPECT_FALSE(app.trayItem().trayIcon());
+    EXPECT_FALSE(app.trayItem().isShown());
+}
+
+TEST_F(UiMeterlyApp, AHostThatGoesAwayBringsTheWindowAndOneThatComesBackTheIcon)
+{
+    startTrayWatcher();
+    m_watcher.write("host\n");
+    seedCodexPath(m_home.home() + "/no-such-codex");
+    MeterlyApp app(scaledTime(std::chrono::milliseconds(300)));
+    ASSERT_TRUE(waitUntil([&] { return app.trayItem().isShown(); }));
+    ASSERT_TRUE(app.trayItem().trayIcon());
+    EXPECT_TRUE(app.trayItem().trayIcon()->isVisible());
+
+    m_watcher.write("drop-host\n");
+    ASSERT_TRUE(waitUntil([&] { return app.panel().isVisible(); }));
+    EXPECT_EQ(app.panelWindow().mode(), PanelWindow::Mode::Window);
+    EXPECT_FALSE(app.trayItem().trayIcon()->isVisible());
+
+    // The window stays open beside the icon that comes back.
+    m_watcher.write("host\n");
+    ASSERT_TRUE(waitUntil([&] { return app.trayItem().isShown(); }));
+    EXPECT_TRUE(app.trayItem().trayIcon()->isVisible());
+    EXPECT_TRUE(app.panel().isVisible());
+}
+
+TEST_F(UiMeterlyApp, EscapeMinimisesTheWindowAndHidesItOnlyWhileATrayShowsTheIcon)
+{
+    QWidget panel;
+    PanelWindow window(&panel);
+    window.showAsWindow();
+    QTest::keyClick(&panel, Qt::Key_Escape);
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_TRUE(panel.isMinimized());
+    // Asked for again, it comes back.
+    window.showAsWindow();
+    EXPECT_FALSE(panel.isMinimized());
+
+    window.setTrayShown(true);
+    QTest::keyClick(&panel, Qt::Key_Escape);
+    EXPECT_FALSE(panel.isVisible());
 }
 
 TEST_F(UiMeterlyApp, TheTrayClickTogglesAFramelessPopup)

@@ -1,13 +1,16 @@
-// The real `meterly` under X11 and a stand-in StatusNotifierWatcher on the test's session bus: the
-// item registers once whether the tray was there first, comes three seconds later, or restarts.
+// The real `meterly` under X11 and a stand-in StatusNotifierWatcher on the test's session bus that
+// acts in the order real bars do: the item registers once per host start, only once a host is
+// there, whether the bar came first or later, restarted whole or restarted its host alone.
 
 #include "UiTestSupport.h"
+#include "app/SingleInstance.h"
 
 #include <QDBusInterface>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTest>
 
 namespace {
 
@@ -26,10 +29,7 @@ protected:
 
     void TearDown() override
     {
-        if (m_meterly) {
-            m_meterly->terminate();
-            m_meterly->waitForFinished(5000);
-        }
+        stopMeterly();
         stopWatcher();
     }
 
@@ -38,8 +38,8 @@ protected:
         m_watcher = std::make_unique<QProcess>();
         m_watcher->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_watcher->start(METERLY_FAKE_TRAY_WATCHER, {});
-        ASSERT_TRUE(waitUntil([&] { return m_watcher->canReadLine(); }));
-        ASSERT_EQ(m_watcher->readLine(), "ready\n");
+        m_lines.clear();
+        ASSERT_EQ(nextLine(), "ready");
     }
 
     void stopWatcher()
@@ -50,6 +50,8 @@ protected:
         m_watcher->waitForFinished(5000);
         m_watcher.reset();
     }
+
+    void tellWatcher(const QByteArray& command) { m_watcher->write(command + '\n'); }
 
     void startMeterly()
     {
@@ -64,70 +66,136 @@ protected:
         ASSERT_TRUE(m_meterly->waitForStarted());
     }
 
-    // The items the current watcher has seen register, after waiting for the first and then a
-    // while longer for any that follow: a second registration comes from Meterly's own timers,
-    // with nothing in between that a test could wait for instead.
-    QStringList registrations()
+    // Its item leaves the bus with it, so the watcher has heard every registration by then.
+    void stopMeterly()
     {
-        QStringList items;
-        const auto readAll = [&] {
-            while (m_watcher->canReadLine())
-                items.append(QString::fromUtf8(m_watcher->readLine()).trimmed());
-        };
-        waitUntil([&] {
-            readAll();
-            return !items.isEmpty();
-        });
-        QTest::qWait(int(scaledTime(std::chrono::milliseconds(1500)).count()));
-        readAll();
-        return items;
+        if (!m_meterly)
+            return;
+        m_meterly->terminate();
+        m_meterly->waitForFinished(5000);
+        m_meterly.reset();
     }
 
-    static QString itemService(const QString& registration)
+    // The watcher's next line; empty after the guard time.
+    QString nextLine()
     {
-        return registration.section(u' ', 1);
+        if (!waitUntil([&] { return m_watcher->canReadLine(); }))
+            return {};
+        m_lines.append(QString::fromUtf8(m_watcher->readLine()).trimmed());
+        return m_lines.last();
+    }
+
+    // Reads up to the first line that starts with `prefix` and returns it; empty if none comes.
+    QString waitForLine(const QString& prefix)
+    {
+        for (QString line = nextLine(); !line.isEmpty(); line = nextLine()) {
+            if (line.startsWith(prefix))
+                return line;
+        }
+        return {};
+    }
+
+    // Everything the current watcher said since it started, up to the moment Meterly quit.
+    QStringList linesUntilMeterlyQuits()
+    {
+        const bool registered = m_lines.filter(QRegularExpression("^registered ")).size() >
+                                m_lines.filter(QRegularExpression("^unregistered ")).size();
+        stopMeterly();
+        if (registered)
+            waitForLine("unregistered ");
+        return m_lines;
+    }
+
+    static qsizetype registrationsIn(const QStringList& lines)
+    {
+        return lines.filter(QRegularExpression("^registered ")).size();
+    }
+
+    static qsizetype firstRegistrationIn(const QStringList& lines)
+    {
+        return lines.indexOf(QRegularExpression("registered .*"));
     }
 
     QTemporaryDir m_runtime;
     std::unique_ptr<ScopedEnvironment> m_runtimeEnvironment;
     std::unique_ptr<QProcess> m_watcher;
     std::unique_ptr<QProcess> m_meterly;
+    QStringList m_lines;
 };
 
-TEST_F(UiTray, TheItemRegistersWithATrayThatWasThereFirst)
+TEST_F(UiTray, TheItemRegistersOnceWithABarThatWasThereFirst)
 {
     startWatcher();
+    tellWatcher("host");
+    ASSERT_EQ(waitForLine("host"), "host registered");
     startMeterly();
-    const QStringList items = registrations();
-    ASSERT_EQ(items.size(), 1) << items.join(", ").toStdString();
-    ASSERT_TRUE(items[0].startsWith("registered ")) << items[0].toStdString();
+    const QString registration = waitForLine("registered ");
+    ASSERT_FALSE(registration.isEmpty()) << m_lines.join(", ").toStdString();
 
     // Our own pixmaps and no icon name that no theme has.
-    QDBusInterface item(itemService(items[0]), "/StatusNotifierItem", "org.kde.StatusNotifierItem");
+    QDBusInterface item(registration.section(u' ', 1), "/StatusNotifierItem",
+                        "org.kde.StatusNotifierItem");
     ASSERT_TRUE(item.isValid());
     EXPECT_EQ(item.property("IconName").toString(), "");
     EXPECT_EQ(item.property("Title").toString(), "Meterly");
+
+    EXPECT_EQ(registrationsIn(linesUntilMeterlyQuits()), 1) << m_lines.join(", ").toStdString();
 }
 
-TEST_F(UiTray, TheItemRegistersWithATrayThatComesThreeSecondsLater)
+// waybar's order: Meterly first, then the bar's watcher name, then its host seconds later.
+TEST_F(UiTray, TheItemWaitsForAHostThatRegistersAfterItsWatcher)
 {
     startMeterly();
-    QTest::qWait(3000);
+    ASSERT_TRUE(waitUntil([] { return QFileInfo::exists(SingleInstance::lockPath()); }));
     startWatcher();
-    const QStringList items = registrations();
-    EXPECT_EQ(items.size(), 1) << items.join(", ").toStdString();
+    ASSERT_EQ(waitForLine("asked"), "asked");
+    tellWatcher("host");
+    ASSERT_EQ(waitForLine("host"), "host registered");
+    ASSERT_FALSE(waitForLine("registered ").isEmpty()) << m_lines.join(", ").toStdString();
+
+    const QStringList lines = linesUntilMeterlyQuits();
+    EXPECT_EQ(registrationsIn(lines), 1) << lines.join(", ").toStdString();
+    // Nothing registered before the host.
+    EXPECT_LT(lines.indexOf("host registered"), firstRegistrationIn(lines));
 }
 
-TEST_F(UiTray, TheItemRegistersAgainWithATrayThatRestarts)
+// A bar that restarts whole: its new watcher knows no items and its host comes after it.
+TEST_F(UiTray, TheItemRegistersOnceWithEachNewWatcherOnceItsHostIsThere)
 {
     startWatcher();
+    tellWatcher("host");
     startMeterly();
-    ASSERT_EQ(registrations().size(), 1);
+    ASSERT_FALSE(waitForLine("registered ").isEmpty()) << m_lines.join(", ").toStdString();
 
     stopWatcher();
     startWatcher();
-    const QStringList items = registrations();
-    EXPECT_EQ(items.size(), 1) << items.join(", ").toStdString();
+    ASSERT_EQ(waitForLine("asked"), "asked");
+    tellWatcher("host");
+    ASSERT_EQ(waitForLine("host"), "host registered");
+    ASSERT_FALSE(waitForLine("registered ").isEmpty()) << m_lines.join(", ").toStdString();
+
+    const QStringList lines = linesUntilMeterlyQuits();
+    EXPECT_EQ(registrationsIn(lines), 1) << lines.join(", ").toStdString();
+    EXPECT_LT(lines.indexOf("host registered"), firstRegistrationIn(lines));
+}
+
+// A host that restarts while its watcher stays, as plasmashell does under kded's watcher.
+TEST_F(UiTray, TheItemLeavesWithTheHostAndRegistersAgainWhenItComesBack)
+{
+    startWatcher();
+    tellWatcher("host");
+    startMeterly();
+    ASSERT_FALSE(waitForLine("registered ").isEmpty()) << m_lines.join(", ").toStdString();
+
+    tellWatcher("drop-host");
+    ASSERT_EQ(waitForLine("host"), "host dropped");
+    ASSERT_FALSE(waitForLine("unregistered ").isEmpty()) << m_lines.join(", ").toStdString();
+    tellWatcher("host");
+    ASSERT_EQ(waitForLine("host"), "host registered");
+    ASSERT_FALSE(waitForLine("registered ").isEmpty()) << m_lines.join(", ").toStdString();
+
+    const QStringList lines = linesUntilMeterlyQuits();
+    EXPECT_EQ(registrationsIn(lines), 2) << lines.join(", ").toStdString();
 }
 
 } // namespace

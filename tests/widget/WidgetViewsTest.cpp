@@ -222,7 +222,7 @@ TEST_F(WidgetViews, SmallStatusAndBadgesCountResetCredits)
 
     const CodexAccountSnapshot one = withCredits(accountNamed(QStringLiteral("One")), 1);
     texts = textsOf(WidgetFamily::Small, CodexDashboardSnapshot{kFixedNow, {one}});
-    EXPECT_EQ(texts.mid(texts.size() - 2), QStringList({"1 CREDITS", "Mar 16"}));
+    EXPECT_EQ(texts.mid(texts.size() - 2), QStringList({"1 CREDIT", "Mar 16"}));
 
     texts = textsOf(WidgetFamily::Medium, CodexDashboardSnapshot{kFixedNow, {one}});
     EXPECT_TRUE(texts.contains(QStringLiteral("1 RESET")));
