@@ -5,6 +5,7 @@
 #include "SingleInstance.h"
 #include "model/RefreshRequest.h"
 #include "platform/TerminationSignals.h"
+#include "shared/SettingsFile.h"
 #include "views/AppIcon.h"
 
 #include <QApplication>
@@ -23,6 +24,11 @@ extern "C" Q_DECL_EXPORT int meterlyRunApp(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     quitOnTerminationSignals();
 
+    // Another user's folder could plant what Meterly reads and runs.
+    if (const auto problem = settingsFolderProblem()) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(*problem));
+        return 1;
+    }
     SingleInstance instance;
     const auto lock = instance.acquire();
     if (!lock) {

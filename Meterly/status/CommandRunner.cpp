@@ -5,6 +5,7 @@
 #include "RefreshCommand.h"
 #include "StatusPrinter.h"
 #include "shared/Instant.h"
+#include "shared/SettingsFile.h"
 #include "shared/SharedSnapshotStore.h"
 
 #include <QCoreApplication>
@@ -53,6 +54,11 @@ int runCommandLine(const QStringList& arguments)
     if (std::holds_alternative<VersionCommand>(*command)) {
         print(stdout, QStringLiteral("meterly " METERLY_VERSION "\n"));
         return 0;
+    }
+    // Another user's folder could plant what is read, and a refresh would run what it names.
+    if (const auto problem = settingsFolderProblem()) {
+        print(stderr, *problem + u'\n');
+        return 1;
     }
     if (const auto* status = std::get_if<StatusOptions>(&*command))
         return runStatus(*status);
