@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <unistd.h>
 #include <utime.h>
@@ -52,6 +53,15 @@ TEST(FaultsForeignSettings, AFolderOfAnotherUserIsRefusedWithItsName)
     EXPECT_EQ(saved.error(),
               "Could not save " + home.settingsPath(QStringLiteral("Meterly")) + ": " + expected);
     EXPECT_EQ(permissionBits(folder), 0777) << "Meterly changed another user's folder";
+
+    // The command line says so instead of showing nothing or running what the folder names.
+    for (const QStringList& arguments : {QStringList{"status"}, QStringList{"refresh"}}) {
+        QProcess meterly;
+        meterly.start(QStringLiteral(METERLY_EXECUTABLE), arguments);
+        ASSERT_TRUE(meterly.waitForFinished(30000));
+        EXPECT_EQ(meterly.exitCode(), 1);
+        EXPECT_EQ(QString::fromLocal8Bit(meterly.readAllStandardError()), expected + "\n");
+    }
 }
 
 TEST(FaultsForeignSettings, ACodexPathOthersCouldHaveWrittenIsNotRun)
