@@ -1,8 +1,8 @@
 #include "SignalDot.h"
 
 #include "WidgetLabels.h"
+#include "shared/LocalizedText.h"
 #include "visuals/Fonts.h"
-#include "visuals/LocalizedText.h"
 #include "visuals/Painting.h"
 #include "visuals/Palette.h"
 #include "visuals/ShadowLayer.h"
