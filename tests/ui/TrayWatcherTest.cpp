@@ -3,7 +3,7 @@
 // there, whether the bar came first or later, restarted whole or restarted its host alone.
 
 #include "UiTestSupport.h"
-#include "app/SingleInstance.h"
+#include "platform/InstanceSocket.h"
 
 #include <QDBusInterface>
 #include <QFileInfo>
@@ -146,7 +146,7 @@ TEST_F(UiTray, TheItemRegistersOnceWithABarThatWasThereFirst)
 TEST_F(UiTray, TheItemWaitsForAHostThatRegistersAfterItsWatcher)
 {
     startMeterly();
-    ASSERT_TRUE(waitUntil([] { return QFileInfo::exists(SingleInstance::lockPath()); }));
+    ASSERT_TRUE(waitUntil([] { return QFileInfo::exists(InstanceSocket::lockPath()); }));
     startWatcher();
     ASSERT_EQ(waitForLine("asked"), "asked");
     tellWatcher("host");
