@@ -29,11 +29,11 @@ TEST_F(CliStatusOutput, FollowsTheStoreWithoutASessionBus)
     ASSERT_TRUE(SharedSnapshotStore::saveDashboard(usedNow(40)));
     auto follow = start({"status", "--follow"}, environment({{"DBUS_SESSION_BUS_ADDRESS", ""}}));
     ASSERT_TRUE(waitUntil([&] { return follow->canReadLine(); }));
-    EXPECT_EQ(follow->readLine(), "60% Work · 5-hour, resets in 1 hr.\n");
+    EXPECT_EQ(follow->readLine(), "60% left · Work · 5-hour, resets in 1 hr.\n");
 
     ASSERT_TRUE(SharedSnapshotStore::saveDashboard(usedNow(95)));
     ASSERT_TRUE(waitUntil([&] { return follow->canReadLine(); }));
-    EXPECT_EQ(follow->readLine(), "5% Work · 5-hour, resets in 1 hr.\n");
+    EXPECT_EQ(follow->readLine(), "5% left · Work · 5-hour, resets in 1 hr.\n");
 
     follow->terminate();
     ASSERT_TRUE(follow->waitForFinished(5000));
