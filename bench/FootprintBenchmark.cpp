@@ -8,6 +8,7 @@
 #include "BenchTable.h"
 #include "FakeAccounts.h"
 #include "FakeTrayWatcher.h"
+#include "MeterlyProcess.h"
 #include "ProcessFigures.h"
 #include "TempConfigHome.h"
 #include "shared/SharedSnapshotStore.h"
@@ -32,52 +33,25 @@ bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds guard)
     return QTest::qWaitFor(done, int(guard.count()));
 }
 
-// `meterly` in the benchmark's config home, with a runtime folder of its own so that no other
-// Meterly running on this machine takes its place.
-class Meterly {
-public:
-    explicit Meterly(const QString& platform)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(METERLY_EXECUTABLE), {});
-    }
-    ~Meterly()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-    }
-
-    pid_t pid() const { return pid_t(m_process.processId()); }
-
-    // The first refresh has stored every account, and its app servers have gone.
-    bool waitForFirstRefresh()
-    {
-        return waitFor(
-            [this] {
-                const auto dashboard = SharedSnapshotStore::loadDashboard();
-                return dashboard && dashboard->accounts.size() == kAccounts &&
-                       std::all_of(
-                           dashboard->accounts.cbegin(), dashboard->accounts.cend(),
-                           [](const CodexAccountSnapshot& a) { return a.limits.has_value(); }) &&
-                       childrenOf(pid()).isEmpty();
-            },
-            30s);
-    }
-
-private:
-    QTemporaryDir m_runtime;
-    QProcess m_process;
-};
+// The first refresh of the app at `pid` has stored every account, and its app servers have gone.
+bool waitForFirstRefresh(pid_t pid)
+{
+    return waitFor(
+        [pid] {
+            const auto dashboard = SharedSnapshotStore::loadDashboard();
+            return dashboard && dashboard->accounts.size() == kAccounts &&
+                   std::all_of(
+                       dashboard->accounts.cbegin(), dashboard->accounts.cend(),
+                       [](const CodexAccountSnapshot& a) { return a.limits.has_value(); }) &&
+                   childrenOf(pid).isEmpty();
+        },
+        30s);
+}
 
 void measureResidentMemory()
 {
-    Meterly meterly(QStringLiteral("offscreen"));
-    if (!meterly.waitForFirstRefresh()) {
+    const MeterlyProcess meterly(QStringLiteral(METERLY_EXECUTABLE), QStringLiteral("offscreen"));
+    if (!waitForFirstRefresh(meterly.pid())) {
         printRow("Resident memory after the first refresh, 4 accounts", "no refresh", "<= 60 MiB",
                  false);
         return;
@@ -103,8 +77,8 @@ void measureIdle()
         return;
     }
     const auto* watcher = watcherObject.findChild<FakeTrayWatcher*>();
-    Meterly meterly(QStringLiteral("xcb"));
-    if (!meterly.waitForFirstRefresh() ||
+    const MeterlyProcess meterly(QStringLiteral(METERLY_EXECUTABLE), QStringLiteral("xcb"));
+    if (!waitForFirstRefresh(meterly.pid()) ||
         !waitFor([&] { return !watcher->items().isEmpty(); }, 10s)) {
         printRow(figure, "not measured: no refresh, or no tray icon", "< 50 ms", false);
         return;

@@ -13,6 +13,7 @@
 #include "FakeAccounts.h"
 #include "FakeScenario.h"
 #include "FakeTrayWatcher.h"
+#include "MeterlyProcess.h"
 #include "ProcessFigures.h"
 #include "TempConfigHome.h"
 #include "model/AppSettings.h"
@@ -25,7 +26,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -54,32 +54,6 @@ void makeSessionHistory(const QString& folder)
         QDir(folder).mkpath(QStringLiteral("sessions/") +
                             today.addDays(-day).toString(QStringLiteral("yyyy/MM/dd")));
 }
-
-class Meterly {
-public:
-    explicit Meterly(const QString& recordPath = QString())
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-        if (!recordPath.isEmpty())
-            environment.insert(QStringLiteral("METERLY_FAKE_RECORD"), recordPath);
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(METERLY_EXECUTABLE), {});
-    }
-    ~Meterly()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-    }
-    pid_t pid() const { return pid_t(m_process.processId()); }
-
-private:
-    QTemporaryDir m_runtime;
-    QProcess m_process;
-};
 
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds guard)
 {
@@ -218,7 +192,7 @@ void measureRealCliIdle()
         QFile log(starts);
         return log.open(QIODevice::ReadOnly) ? log.readAll().count('\n') : 0;
     };
-    Meterly meterly;
+    const MeterlyProcess meterly(QStringLiteral(METERLY_EXECUTABLE), QStringLiteral("xcb"));
     QTest::qWait(150 * 1000);
     // Each account read starts the CLI twice: the account and limits, and the usage.
     const qsizetype reads = startsSoFar() / 2;
@@ -251,7 +225,10 @@ int main(int argc, char** argv)
     }
     const auto* tray = watcherObject.findChild<FakeTrayWatcher*>();
     {
-        Meterly meterly(recordPath);
+        QProcessEnvironment record;
+        record.insert(QStringLiteral("METERLY_FAKE_RECORD"), recordPath);
+        const MeterlyProcess meterly(QStringLiteral(METERLY_EXECUTABLE), QStringLiteral("xcb"),
+                                     record);
         const bool refreshed = waitFor(
             [&] {
                 const auto dashboard = SharedSnapshotStore::loadDashboard();

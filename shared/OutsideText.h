@@ -15,7 +15,7 @@ QString oneLineText(const QString& text);
 // Longest texts kept from a server: what any view can show with room to spare, so that a
 // megabyte-long name costs nothing anywhere.
 inline constexpr qsizetype kMostNameLength = 256;
-inline constexpr qsizetype kMostMessageLength = 4096;
+inline constexpr qsizetype kMostMessageLength = 32 * 1024;
 
 // The text cut at a character boundary to at most `most` UTF-16 units, ending in "…" when cut.
 QString boundedText(const QString& text, qsizetype most);

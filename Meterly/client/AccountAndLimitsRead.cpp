@@ -3,6 +3,7 @@
 #include "AccountReplies.h"
 #include "LimitSnapshotMapping.h"
 #include "shared/Instant.h"
+#include "shared/OutsideText.h"
 
 namespace {
 
@@ -37,8 +38,10 @@ ReplyStep<FetchedAccount> handleReply(Progress& progress, qint64 id, const QJson
     }
     if (!progress.accountAnswered || !progress.limits)
         return std::optional<FetchedAccount>();
-    return std::optional(FetchedAccount{progress.identity ? progress.identity->email : std::nullopt,
-                                        *progress.limits});
+    std::optional<QString> email;
+    if (progress.identity && progress.identity->email)
+        email = boundedText(*progress.identity->email, kMostNameLength);
+    return std::optional(FetchedAccount{email, *progress.limits});
 }
 
 } // namespace

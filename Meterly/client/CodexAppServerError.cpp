@@ -1,20 +1,22 @@
 #include "CodexAppServerError.h"
 
+#include "shared/OutsideText.h"
+
 CodexAppServerError CodexAppServerError::launchFailed(QString description)
 {
-    return {Kind::launchFailed, std::move(description)};
+    return {Kind::launchFailed, boundedText(description, kMostMessageLength)};
 }
 CodexAppServerError CodexAppServerError::server(QString message)
 {
-    return {Kind::server, std::move(message)};
+    return {Kind::server, boundedText(message, kMostMessageLength)};
 }
 CodexAppServerError CodexAppServerError::invalidResponse(QString description)
 {
-    return {Kind::invalidResponse, std::move(description)};
+    return {Kind::invalidResponse, boundedText(description, kMostMessageLength)};
 }
 CodexAppServerError CodexAppServerError::invalidProfileHome(QString path)
 {
-    return {Kind::invalidProfileHome, std::move(path)};
+    return {Kind::invalidProfileHome, boundedText(path, kMostMessageLength)};
 }
 CodexAppServerError CodexAppServerError::executableNotFound()
 {

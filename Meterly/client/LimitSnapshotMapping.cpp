@@ -2,6 +2,7 @@
 
 #include "CodePointOrder.h"
 #include "shared/Instant.h"
+#include "shared/OutsideText.h"
 
 #include <algorithm>
 #include <utility>
@@ -33,8 +34,10 @@ CodexLimitWindow limitWindow(const QString& key, const QString& label, bool labe
 {
     const QString base = windowBaseTitle(window.windowDurationMins);
     const qint64 idNumber = window.windowDurationMins.value_or(window.usedPercent);
-    return {key + QLatin1Char('-') + QString::number(idNumber),
-            labelled ? label + QStringLiteral(" \u00B7 ") + base : base,
+    // Server text is cut where it enters, so a huge name costs nothing further on.
+    return {boundedText(key, kMostNameLength) + QLatin1Char('-') + QString::number(idNumber),
+            labelled ? boundedText(label, kMostNameLength) + QStringLiteral(" \u00B7 ") + base
+                     : base,
             std::clamp<qint64>(window.usedPercent, 0, 100), instantOf(window.resetsAt),
             window.windowDurationMins};
 }
@@ -85,8 +88,9 @@ QList<CodexResetCredit> resetCredits(const RateLimitResult& result, double now)
     for (qsizetype i = 0; i < kept.size(); ++i) {
         const ResetCreditPayload& credit = kept.at(i);
         credits.append({QStringLiteral("reset-%1-%2").arg(credit.expiresAt.value_or(0)).arg(i),
-                        credit.title && !credit.title->isEmpty() ? *credit.title
-                                                                 : QStringLiteral("Full reset"),
+                        credit.title && !credit.title->isEmpty()
+                            ? boundedText(*credit.title, kMostNameLength)
+                            : QStringLiteral("Full reset"),
                         instantOf(credit.expiresAt), credit.id});
     }
     return credits;
@@ -174,8 +178,11 @@ CodexLimitSnapshot makeLimitSnapshot(const RateLimitResult& result, double now)
     const QList<LimitEntry> entries = limitEntries(result);
     const RateLimitSnapshot& chosen = entries.constFirst().second;
     std::optional<QString> creditBalance;
-    if (chosen.credits)
-        creditBalance = chosen.credits->balance;
+    if (chosen.credits && chosen.credits->balance)
+        creditBalance = boundedText(*chosen.credits->balance, kMostNameLength);
+    std::optional<QString> plan;
+    if (chosen.planType)
+        plan = boundedText(*chosen.planType, kMostNameLength);
     std::optional<qint64> creditCount;
     if (result.rateLimitResetCredits)
         creditCount = result.rateLimitResetCredits->availableCount;
@@ -183,7 +190,7 @@ CodexLimitSnapshot makeLimitSnapshot(const RateLimitResult& result, double now)
     if (auto spend = spendLimitWindow(chosen))
         windows.append(*spend);
     return {now,
-            chosen.planType,
+            plan,
             std::move(windows),
             creditBalance,
             resetCredits(result, now),

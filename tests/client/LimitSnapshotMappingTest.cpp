@@ -1,6 +1,7 @@
 #include "client/LimitSnapshotMapping.h"
 
 #include "shared/Instant.h"
+#include "shared/OutsideText.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,31 @@ TEST(ClientLimitMapping, KeepsTheReportedCreditCountEvenWithoutTheList)
     EXPECT_EQ(limits.resetCreditCount, 2);
     EXPECT_TRUE(limits.resetCredits.isEmpty());
     EXPECT_EQ(limits.resetCreditTotal(), 2);
+}
+
+TEST(ClientLimitMapping, HugeServerTextIsCutWhereItEnters)
+{
+    const QString huge(4 * 1024 * 1024, QLatin1Char('x'));
+    RateLimitSnapshot named;
+    named.limitName = huge;
+    named.planType = huge;
+    named.primary = window(10, 300);
+    RateLimitResult result = single(window(20, 300));
+    result.rateLimitsByLimitId = QList<std::pair<QString, RateLimitSnapshot>>{
+        {QStringLiteral("a"), named}, {huge, result.rateLimits}};
+    result.rateLimitResetCredits = ResetCreditSummary{1, {{"rc", "available", std::nullopt, huge}}};
+
+    const CodexLimitSnapshot limits = makeLimitSnapshot(result, kNow);
+
+    ASSERT_TRUE(limits.plan);
+    EXPECT_LE(limits.plan->size(), kMostNameLength);
+    EXPECT_TRUE(limits.plan->endsWith(QChar(0x2026)));
+    for (const CodexLimitWindow& w : limits.windows) {
+        EXPECT_LE(w.title.size(), kMostNameLength + 16) << w.title.left(40).toStdString();
+        EXPECT_LE(w.id.size(), kMostNameLength + 16);
+    }
+    ASSERT_EQ(limits.resetCredits.size(), 1);
+    EXPECT_LE(limits.resetCredits.first().title.size(), kMostNameLength);
 }
 
 } // namespace
