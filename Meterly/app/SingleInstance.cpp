@@ -8,26 +8,55 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QSysInfo>
 #include <QThread>
+
+#include <optional>
 
 namespace {
 
 const QByteArray kShowRequest = QByteArrayLiteral("show\n");
 constexpr int kConnectAttempts = 10;
 
-// A lock that names no process, as a crash while writing it leaves, keeps its owner unknown
-// for good; once it is old enough that no start can still be writing it, it is stale.
-bool isUnreadableAndOld(const QLockFile& lock, const QString& path)
+// The computer named in the lock when it is not this one; absent for this one or no name.
+std::optional<QString> otherHostOf(const QLockFile& lock)
 {
     qint64 pid = 0;
     QString hostName;
     QString appName;
-    if (lock.getLockInfo(&pid, &hostName, &appName))
+    if (!lock.getLockInfo(&pid, &hostName, &appName) || hostName.isEmpty() ||
+        hostName == QSysInfo::machineHostName())
+        return std::nullopt;
+    return hostName;
+}
+
+// A lock that names no process, as a crash while writing it leaves, or one of another computer,
+// whose process cannot be looked for, keeps its owner unknown for good; once it is old enough
+// that no start can still be writing it, it is stale.
+bool isUnknowableAndOld(const QLockFile& lock, const QString& path)
+{
+    qint64 pid = 0;
+    QString hostName;
+    QString appName;
+    if (lock.getLockInfo(&pid, &hostName, &appName) && !otherHostOf(lock))
         return false;
     const QDateTime modified = QFileInfo(path).lastModified();
     return modified.isValid() &&
            modified.msecsTo(QDateTime::currentDateTime()) >
                std::chrono::milliseconds(SingleInstance::kUnreadableLockAge).count();
+}
+
+// Why what stands at the lock's path can never be a lock Meterly takes or asks.
+std::optional<QString> unusableLock(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString start = QStringLiteral("Meterly could not take its lock file %1: it is a ")
+                              .arg(QDir::toNativeSeparators(path));
+    if (info.isSymLink())
+        return start + QStringLiteral("symbolic link. Remove it and start Meterly again.");
+    if (info.isDir())
+        return start + QStringLiteral("folder. Remove it and start Meterly again.");
+    return std::nullopt;
 }
 
 } // namespace
@@ -48,15 +77,23 @@ Expected<SingleInstance::Lock, QString> SingleInstance::acquire()
 {
     if (const auto problem = InstanceSocket::runtimeFolderProblem())
         return unexpected(*problem);
+    const QString path = InstanceSocket::lockPath();
+    if (const auto problem = unusableLock(path))
+        return unexpected(*problem);
     bool taken = m_lock.tryLock(0);
     if (!taken && m_lock.error() == QLockFile::LockFailedError &&
-        isUnreadableAndOld(m_lock, InstanceSocket::lockPath())) {
+        isUnknowableAndOld(m_lock, path)) {
         m_lock.removeStaleLockFile();
         taken = m_lock.tryLock(0);
     }
     if (!taken) {
-        if (m_lock.error() == QLockFile::LockFailedError)
+        if (m_lock.error() == QLockFile::LockFailedError) {
+            if (const auto host = otherHostOf(m_lock))
+                return unexpected(QStringLiteral("Meterly could not take its lock file %1: "
+                                                 "Meterly on the computer %2 holds it.")
+                                      .arg(QDir::toNativeSeparators(path), *host));
             return Lock::HeldByRunningInstance;
+        }
         return unexpected(QStringLiteral("Meterly could not create its lock file %1: %2")
                               .arg(QDir::toNativeSeparators(InstanceSocket::lockPath()),
                                    m_lock.error() == QLockFile::PermissionError

@@ -14,6 +14,8 @@
 #include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <functional>
 #include <signal.h>
 #include <unistd.h>
 
@@ -80,6 +82,8 @@ TEST_F(UiSingleInstance, ALockWithNoLiveOwnerIsTakenOver)
         {"garbage, a day old", "hello", hours(24), SingleInstance::Lock::Taken},
         {"empty, a day old", "", hours(24), SingleInstance::Lock::Taken},
         {"its owner gone", "999999999\nmeterly\n\n", seconds(0), SingleInstance::Lock::Taken},
+        {"another computer's, an hour old", "1\nmeterly\nelsewhere.example\n", hours(1),
+         SingleInstance::Lock::Taken},
         // Perhaps being written by a start this very moment.
         {"garbage, just written", "hel", seconds(0), SingleInstance::Lock::HeldByRunningInstance},
     };
@@ -91,6 +95,35 @@ TEST_F(UiSingleInstance, ALockWithNoLiveOwnerIsTakenOver)
         ASSERT_TRUE(lock) << lock.error().toStdString();
         EXPECT_EQ(lock.value(), c.expected);
         QFile::remove(InstanceSocket::lockPath());
+    }
+}
+
+TEST_F(UiSingleInstance, ALockNoMeterlyHereCanAnswerIsRefusedWithItsName)
+{
+    const QString path = InstanceSocket::lockPath();
+    const QString start = "Meterly could not take its lock file " + path + ": ";
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+        QString error;
+    } cases[] = {
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(path)); },
+         start + "it is a folder. Remove it and start Meterly again."},
+        {"a symbolic link", [&] { ASSERT_TRUE(QFile::link("/nonexistent", path)); },
+         start + "it is a symbolic link. Remove it and start Meterly again."},
+        {"another computer's, just written",
+         [] { writeLock("1\nmeterly\nelsewhere.example\n", std::chrono::seconds(0)); },
+         start + "Meterly on the computer elsewhere.example holds it."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.plant();
+        SingleInstance instance;
+        const auto lock = instance.acquire();
+        ASSERT_FALSE(lock);
+        EXPECT_EQ(lock.error(), c.error);
+        QDir(path).removeRecursively();
+        QFile::remove(path);
     }
 }
 
