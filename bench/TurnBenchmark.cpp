@@ -93,7 +93,7 @@ QDateTime writeTurn(const QString& folder)
     return QFileInfo(file).lastModified();
 }
 
-void measureIdle(const Meterly& meterly, const QString& recordPath)
+void measureIdle(const MeterlyProcess& meterly, const QString& recordPath)
 {
     // Let the start settle: the tray icon's own D-Bus conversation.
     QTest::qWait(5000);
