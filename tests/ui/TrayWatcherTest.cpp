@@ -5,7 +5,9 @@
 #include "UiTestSupport.h"
 #include "platform/InstanceSocket.h"
 
-#include <QDBusInterface>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -132,12 +134,19 @@ TEST_F(UiTray, TheItemRegistersOnceWithABarThatWasThereFirst)
     const QString registration = waitForLine("registered ");
     ASSERT_FALSE(registration.isEmpty()) << m_lines.join(", ").toStdString();
 
-    // Our own pixmaps and no icon name that no theme has.
-    QDBusInterface item(registration.section(u' ', 1), "/StatusNotifierItem",
-                        "org.kde.StatusNotifierItem");
-    ASSERT_TRUE(item.isValid());
-    EXPECT_EQ(item.property("IconName").toString(), "");
-    EXPECT_EQ(item.property("Title").toString(), "Meterly");
+    // Our own pixmaps and no icon name that no theme has. Asked by plain property calls: a
+    // QDBusInterface would build a meta-object that Qt keeps for good.
+    const auto itemProperty = [&](const QString& name) {
+        QDBusMessage get =
+            QDBusMessage::createMethodCall(registration.section(u' ', 1), "/StatusNotifierItem",
+                                           "org.freedesktop.DBus.Properties", "Get");
+        get << QStringLiteral("org.kde.StatusNotifierItem") << name;
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(get);
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        return reply.arguments().value(0).value<QDBusVariant>().variant().toString();
+    };
+    EXPECT_EQ(itemProperty("IconName"), "");
+    EXPECT_EQ(itemProperty("Title"), "Meterly");
 
     EXPECT_EQ(registrationsIn(linesUntilMeterlyQuits()), 1) << m_lines.join(", ").toStdString();
 }
