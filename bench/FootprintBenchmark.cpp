@@ -85,18 +85,7 @@ void measureIdle()
     }
     // Let the start settle: the tray icon's own D-Bus conversation.
     QTest::qWait(5000);
-    const auto cpuBefore = cpuTime(meterly.pid());
-    const auto switchesBefore = contextSwitches(meterly.pid());
-    QTest::qWait(int(std::chrono::milliseconds(kIdle).count()));
-    const double cpuMs = double((cpuTime(meterly.pid()) - cpuBefore).count()) / 1e6;
-    const auto switchesAfter = contextSwitches(meterly.pid());
-    const qint64 wakeUps = wakeUpsBetween(switchesBefore, switchesAfter);
-    for (auto it = switchesAfter.cbegin(); it != switchesAfter.cend(); ++it) {
-        if (const qint64 woken = it.value() - switchesBefore.value(it.key(), 0))
-            std::fprintf(stderr, "thread %d (%s) woke %lld times\n", int(it.key()),
-                         threadName(meterly.pid(), it.key()).constData(),
-                         static_cast<long long>(woken));
-    }
+    const auto [cpuMs, wakeUps] = idleCost(meterly.pid(), kIdle);
     printRow(figure, formatNumber(cpuMs, 0) + " ms (in 10 ms ticks)", "< 50 ms", cpuMs < 50);
     printRow("Wake-ups of any of its threads in those 60 s", std::to_string(wakeUps), "0",
              wakeUps == 0);

@@ -1,5 +1,9 @@
 #include "ProcessFigures.h"
 
+#include <cstdio>
+
+#include <QTest>
+
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -71,6 +75,21 @@ QHash<pid_t, qint64> contextSwitches(pid_t pid)
 QByteArray threadName(pid_t pid, pid_t thread)
 {
     return readProcFile(QStringLiteral("/proc/%1/task/%2/comm").arg(pid).arg(thread)).trimmed();
+}
+
+IdleCost idleCost(pid_t pid, std::chrono::milliseconds idle)
+{
+    const auto cpuBefore = cpuTime(pid);
+    const auto switchesBefore = contextSwitches(pid);
+    QTest::qWait(int(idle.count()));
+    const double cpuMs = double((cpuTime(pid) - cpuBefore).count()) / 1e6;
+    const auto switchesAfter = contextSwitches(pid);
+    for (auto it = switchesAfter.cbegin(); it != switchesAfter.cend(); ++it) {
+        if (const qint64 woken = it.value() - switchesBefore.value(it.key(), 0))
+            std::fprintf(stderr, "thread %d (%s) woke %lld times\n", int(it.key()),
+                         threadName(pid, it.key()).constData(), static_cast<long long>(woken));
+    }
+    return {cpuMs, wakeUpsBetween(switchesBefore, switchesAfter)};
 }
 
 qint64 wakeUpsBetween(const QHash<pid_t, qint64>& before, const QHash<pid_t, qint64>& after)

@@ -23,5 +23,13 @@ qint64 wakeUpsBetween(const QHash<pid_t, qint64>& before, const QHash<pid_t, qin
 // The name of one of its threads, as the kernel knows it.
 QByteArray threadName(pid_t pid, pid_t thread);
 
+// What it costs while the event loop of this process runs for `idle`: its CPU time in ms and its
+// wake-ups. Each thread that woke is named on standard error.
+struct IdleCost {
+    double cpuMs = 0;
+    qint64 wakeUps = 0;
+};
+IdleCost idleCost(pid_t pid, std::chrono::milliseconds idle);
+
 // Its child processes, zombies included.
 QList<pid_t> childrenOf(pid_t pid);

@@ -98,18 +98,7 @@ void measureIdle(const MeterlyProcess& meterly, const QString& recordPath)
     // Let the start settle: the tray icon's own D-Bus conversation.
     QTest::qWait(5000);
     const qsizetype readsBefore = readFolders(recordPath).size();
-    const auto cpuBefore = cpuTime(meterly.pid());
-    const auto switchesBefore = contextSwitches(meterly.pid());
-    QTest::qWait(int(std::chrono::milliseconds(kIdle).count()));
-    const double cpuMs = double((cpuTime(meterly.pid()) - cpuBefore).count()) / 1e6;
-    const auto switchesAfter = contextSwitches(meterly.pid());
-    const qint64 wakeUps = wakeUpsBetween(switchesBefore, switchesAfter);
-    for (auto it = switchesAfter.cbegin(); it != switchesAfter.cend(); ++it) {
-        if (const qint64 woken = it.value() - switchesBefore.value(it.key(), 0))
-            std::fprintf(stderr, "thread %d (%s) woke %lld times\n", int(it.key()),
-                         threadName(meterly.pid(), it.key()).constData(),
-                         static_cast<long long>(woken));
-    }
+    const auto [cpuMs, wakeUps] = idleCost(meterly.pid(), kIdle);
     const qsizetype reads = readFolders(recordPath).size() - readsBefore;
 
     printRow("Reads in 60 idle s, 4 watched accounts (the periodic refresh comes every 5 min)",
