@@ -31,7 +31,8 @@ QWidget* content(WidgetFamily family, const LimitEntry& entry, const Clock& cloc
     const QList<CodexAccountSnapshot> first =
         entry.dashboard ? displayAccounts(*entry.dashboard, 1) : QList<CodexAccountSnapshot>();
     if (first.isEmpty())
-        return new EmptyLimitView(QStringLiteral("Waiting for Codex"));
+        return new EmptyLimitView(QStringLiteral("Waiting for Codex"),
+                                  EmptyLimitView::kOpenAppHint);
     switch (family) {
     case WidgetFamily::Medium:
         return mediumContent(*entry.dashboard, first.first(), clock);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <utility>
 
 #include <pwd.h>
@@ -62,6 +63,23 @@ std::optional<qint64> lowestRemainingPercent(const CodexLimitSnapshot& limits)
     return lowest;
 }
 
+ShownWindows windowsToShow(const CodexLimitSnapshot& limits, qsizetype room)
+{
+    const QList<CodexLimitWindow>& all = limits.windows;
+    room = std::clamp<qsizetype>(room, 0, all.size());
+    QList<qsizetype> order(all.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return remainingPercent(all.at(a)) < remainingPercent(all.at(b));
+    });
+    order.resize(room);
+    std::sort(order.begin(), order.end());
+    ShownWindows shown{{}, all.size() - room};
+    for (const qsizetype i : order)
+        shown.windows.append(all.at(i));
+    return shown;
+}
+
 std::optional<QString> CodexLimitSnapshot::planLabel() const
 {
     if (!plan || plan->isEmpty())
@@ -110,6 +128,20 @@ std::optional<qint64> CodexDashboardSnapshot::lowestRemainingPercent() const
             lowest = std::min(lowest.value_or(100), *remaining);
     }
     return lowest;
+}
+
+bool CodexDashboardSnapshot::isStale(double fetchedAt, double now) const
+{
+    const qint64 minutes = std::max<qint64>(
+        1, std::min<qint64>(refreshIntervalMinutes.value_or(kDefaultRefreshIntervalMinutes),
+                            365 * 24 * 60));
+    return now - fetchedAt > 2.0 * 60.0 * double(minutes);
+}
+
+qsizetype CodexDashboardSnapshot::connectedAccounts() const
+{
+    return std::count_if(accounts.cbegin(), accounts.cend(),
+                         [](const CodexAccountSnapshot& a) { return !a.errorMessage; });
 }
 
 std::optional<QString> CodexAccountProfile::expandedCodexHome() const

@@ -81,6 +81,14 @@ struct CodexLimitSnapshot {
     bool operator==(const CodexLimitSnapshot&) const = default;
 };
 
+// The windows a view with room for `room` of them shows: the ones with the least remaining, in
+// list order among them, and how many more the account has.
+struct ShownWindows {
+    QList<CodexLimitWindow> windows;
+    qsizetype more = 0;
+};
+ShownWindows windowsToShow(const CodexLimitSnapshot& limits, qsizetype room);
+
 // What is left of the account's limits: 0 while the server blocks it, else the least remaining of
 // its windows; absent with neither. The tray, the widget and `meterly status` all rank by it.
 std::optional<qint64> lowestRemainingPercent(const CodexLimitSnapshot& limits);
@@ -125,14 +133,24 @@ struct CodexAccountSnapshot {
     bool operator==(const CodexAccountSnapshot&) const = default;
 };
 
+// How often the app reads unless told otherwise.
+inline constexpr qint64 kDefaultRefreshIntervalMinutes = 5;
+
 struct CodexDashboardSnapshot {
     double updatedAt = 0;
     QList<CodexAccountSnapshot> accounts;
+    // The refresh interval the app read at when it saved this; absent in older stored data.
+    std::optional<qint64> refreshIntervalMinutes = std::nullopt;
 
     bool hasUsageData() const;
     QList<CodexAccountSnapshot> accountsWithLimits() const;
     // The lowest of every account's lowestRemainingPercent(); absent when none has one.
     std::optional<qint64> lowestRemainingPercent() const;
+    // Data read at fetchedAt is stale once it is older than twice the refresh interval: at least
+    // one read meant to replace it has not.
+    bool isStale(double fetchedAt, double now) const;
+    // Accounts whose last read succeeded.
+    qsizetype connectedAccounts() const;
 
     bool operator==(const CodexDashboardSnapshot&) const = default;
 };

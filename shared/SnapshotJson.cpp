@@ -106,8 +106,10 @@ QJsonObject toJson(const CodexAccountSnapshot& a)
 
 QJsonObject toJson(const CodexDashboardSnapshot& d)
 {
-    return {{QLatin1String("updatedAt"), d.updatedAt},
-            {QLatin1String("accounts"), arrayOf(d.accounts)}};
+    QJsonObject o{{QLatin1String("updatedAt"), d.updatedAt},
+                  {QLatin1String("accounts"), arrayOf(d.accounts)}};
+    putOptional(o, QLatin1String("refreshIntervalMinutes"), d.refreshIntervalMinutes);
+    return o;
 }
 
 QJsonObject toJson(const CodexAccountProfile& p)
@@ -204,7 +206,8 @@ CodexDashboardSnapshot dashboardFrom(const QJsonObject& o)
     const double updatedAt = requiredInstant(o, QLatin1String("updatedAt"));
     return {updatedAt,
             objectList<CodexAccountSnapshot>(requiredArray(o, QLatin1String("accounts")),
-                                             QLatin1String("accounts"), accountSnapshotFrom)};
+                                             QLatin1String("accounts"), accountSnapshotFrom),
+            optionalInteger(o, QLatin1String("refreshIntervalMinutes"))};
 }
 
 CodexAccountProfile profileFrom(const QJsonObject& o)

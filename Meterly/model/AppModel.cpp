@@ -291,6 +291,7 @@ void AppModel::finishRefresh(const QList<CodexAccountProfile>& profiles, bool ev
     CodexDashboardSnapshot dashboard = mergeRefreshOutcomes(kept, outcomes, previousById, now);
     if (!everyAccount)
         dashboard = withAccountsRead(m_profiles, m_dashboard, dashboard);
+    dashboard.refreshIntervalMinutes = m_refreshIntervalMinutes;
     if (const auto saved = SharedSnapshotStore::saveDashboard(dashboard); !saved) {
         setErrorMessage(saved.error());
         endRefresh();
@@ -406,7 +407,8 @@ void AppModel::removeProfile(const QString& id)
     if (!assignProfiles(std::move(profiles)) || !m_dashboard)
         return;
 
-    CodexDashboardSnapshot dashboard{m_clock.now(), m_dashboard->accounts};
+    CodexDashboardSnapshot dashboard{m_clock.now(), m_dashboard->accounts,
+                                     m_refreshIntervalMinutes};
     dashboard.accounts.removeIf([&](const CodexAccountSnapshot& a) { return a.id == id; });
     // A failed write only leaves the widget one refresh behind, and the readings of a removed
     // account are only dropped at the next save: the profile itself was saved.

@@ -23,7 +23,7 @@ public:
     static inline const QString kExecutablePathKey = QStringLiteral("codex-executable-path");
     // Integer: minutes between automatic refreshes.
     static inline const QString kRefreshIntervalKey = QStringLiteral("refresh-interval-minutes");
-    static constexpr qint64 kDefaultRefreshIntervalMinutes = 5;
+    static constexpr qint64 kDefaultRefreshIntervalMinutes = ::kDefaultRefreshIntervalMinutes;
     // Boolean: whether the tray icon draws the lowest remaining percentage; off by default.
     static inline const QString kTrayGaugeKey = QStringLiteral("show-remaining-in-tray-icon");
     // Booleans: which desktop notifications are on.

@@ -54,7 +54,11 @@ MenuPanelView::MenuPanelView(AppModel& model, const Clock& clock, QWidget* paren
     // Queued: the change may come from a click inside a card that the rebuild replaces.
     connect(&m_model, &AppModel::resetCreditUseChanged, this, &MenuPanelView::showBody,
             Qt::QueuedConnection);
-    connect(&m_model, &AppModel::isRefreshingChanged, this, &MenuPanelView::showSyncState);
+    connect(&m_model, &AppModel::isRefreshingChanged, this, [this] {
+        showSyncState();
+        if (m_empty)
+            showBody();
+    });
     connect(&m_model, &AppModel::dashboardChanged, this, [this] {
         showSyncState();
         showBody();
@@ -93,7 +97,10 @@ void MenuPanelView::showBody()
     m_cards->setDashboard({}, 0, {});
     m_cards->hide();
     m_empty = new EmptyLimitView(
-        m_model.errorMessage().value_or(QStringLiteral("No account data yet")), this);
+        m_model.isRefreshing()
+            ? QStringLiteral("Syncing\u2026")
+            : m_model.errorMessage().value_or(QStringLiteral("No account data yet")),
+        std::nullopt, this);
     m_empty->setFixedHeight(kEmptyHeight);
     m_column->insertWidget(m_column->indexOf(m_cards) + 1, m_empty);
 }

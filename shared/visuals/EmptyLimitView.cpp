@@ -59,13 +59,13 @@ int wrappedHeight(const QString& text, const QFontMetrics& metrics, int width)
 
 } // namespace
 
-EmptyLimitView::EmptyLimitView(const QString& message, QWidget* parent)
+EmptyLimitView::EmptyLimitView(const QString& message, std::optional<QString> hint, QWidget* parent)
     : QWidget(parent)
     , m_message(message)
     , m_badge(new WaveformBadge(this))
     , m_messageLabel(centredLabel(message, bodyFont(), Palette::textPrimary(), this))
-    , m_hint(centredLabel(QStringLiteral("OPEN METERLY TO SYNC"), tracked(microFont(), 0.7),
-                          Palette::textSecondary(), this))
+    , m_hint(hint ? centredLabel(*hint, tracked(microFont(), 0.7), Palette::textSecondary(), this)
+                  : nullptr)
 {
     setObjectName(QStringLiteral("emptyLimitView"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -80,14 +80,21 @@ EmptyLimitView::EmptyLimitView(const QString& message, QWidget* parent)
     m_messageLabel->setWordWrap(true);
     column->addWidget(m_messageLabel);
 
-    m_hint->setObjectName(QStringLiteral("emptyLimitHint"));
-    column->addWidget(m_hint);
+    if (m_hint) {
+        m_hint->setObjectName(QStringLiteral("emptyLimitHint"));
+        column->addWidget(m_hint);
+    }
     column->addStretch();
+}
+
+int EmptyLimitView::hintHeight() const
+{
+    return m_hint ? kSpacing + m_hint->sizeHint().height() : 0;
 }
 
 QSize EmptyLimitView::minimumSizeHint() const
 {
-    return {0, m_messageLabel->fontMetrics().height() + kSpacing + m_hint->sizeHint().height()};
+    return {0, m_messageLabel->fontMetrics().height() + hintHeight()};
 }
 
 void EmptyLimitView::resizeEvent(QResizeEvent* event)
@@ -102,7 +109,7 @@ void EmptyLimitView::resizeEvent(QResizeEvent* event)
 
 void EmptyLimitView::fitToHeight(int width, int height)
 {
-    const int forMessage = height - kSpacing - m_hint->sizeHint().height();
+    const int forMessage = height - hintHeight();
     const auto fits = [&](const QString& text, int extra) {
         return wrappedHeight(text, m_messageLabel->fontMetrics(), width) + extra <= forMessage;
     };

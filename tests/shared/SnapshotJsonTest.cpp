@@ -220,3 +220,15 @@ TEST(SnapshotJson, ABlockIsAnOptionalAdditionThatRoundTrips)
     EXPECT_TRUE(missingReason.error().contains(QLatin1String("blocked.reason")))
         << qPrintable(missingReason.error());
 }
+
+TEST(SnapshotJson, TheRefreshIntervalIsAnOptionalAddition)
+{
+    const auto old = decodeDashboard(R"({"updatedAt":5,"accounts":[]})");
+    ASSERT_TRUE(old.hasValue()) << qPrintable(old.error());
+    EXPECT_FALSE(old->refreshIntervalMinutes);
+    CodexDashboardSnapshot withInterval = old.value();
+    withInterval.refreshIntervalMinutes = 15;
+    EXPECT_EQ(encoded(withInterval),
+              R"({"accounts":[],"refreshIntervalMinutes":15,"updatedAt":5})");
+    EXPECT_EQ(decodeDashboard(encoded(withInterval)).value(), withInterval);
+}

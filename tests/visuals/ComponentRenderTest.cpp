@@ -162,7 +162,7 @@ TEST_F(VisualsComponentRender, LimitTracksFillTheirShare)
 
 TEST_F(VisualsComponentRender, EmptyLimitViewCentresMessageAndHint)
 {
-    auto* empty = new EmptyLimitView("No account data yet");
+    auto* empty = new EmptyLimitView("No account data yet", EmptyLimitView::kOpenAppHint);
     empty->setFixedHeight(180);
     const Render shot = render("empty-limit-view", empty, {390, 228});
     expectDrawn(shot, 0.02);
@@ -171,6 +171,12 @@ TEST_F(VisualsComponentRender, EmptyLimitViewCentresMessageAndHint)
     ASSERT_TRUE(message && hint);
     EXPECT_EQ(message->text(), "No account data yet");
     EXPECT_EQ(hint->text(), "OPEN METERLY TO SYNC");
+
+    // Where opening the app is not the remedy there is no hint to give.
+    auto* withoutHint = new EmptyLimitView("Not signed in");
+    withoutHint->setFixedHeight(180);
+    expectDrawn(render("empty-limit-view-error", withoutHint, {390, 228}), 0.02);
+    EXPECT_FALSE(child<QLabel>(withoutHint, "emptyLimitHint"));
 }
 
 TEST_F(VisualsComponentRender, UsagePulseVariants)
