@@ -33,16 +33,24 @@ icu::Locale categoryLocale(const char* category)
     return icu::Locale::getDefault();
 }
 
+// Meterly's sentences are English, so the words inside them are too: English with the
+// locale's region keeps its conventions (the 24-hour clock, day before month, the first weekday)
+// without putting "Fr." or "vor 4 Sek." into an English sentence.
+icu::Locale englishIn(const icu::Locale& locale)
+{
+    return icu::Locale("en", locale.getCountry());
+}
+
 } // namespace
 
 icu::Locale currentLocale()
 {
-    return icu::Locale::getDefault();
+    return englishIn(categoryLocale("LC_MESSAGES"));
 }
 
 icu::Locale timeLocale()
 {
-    return categoryLocale("LC_TIME");
+    return englishIn(categoryLocale("LC_TIME"));
 }
 
 icu::Locale numberLocale()

@@ -10,10 +10,10 @@
 
 // The calendar of timeLocale() in the host's time zone.
 std::unique_ptr<icu::Calendar> currentCalendar();
-// The language of texts: ICU's default, which follows LC_ALL, LC_MESSAGES and LANG.
+// Relative times ("4 sec. ago"): English, in the region of LC_ALL, else LC_MESSAGES, else LANG.
 icu::Locale currentLocale();
-// Dates, times, month names and the first weekday: LC_ALL, else LC_TIME, else LANG, as the
-// desktop's "Formats" setting writes them.
+// Dates, times and the first weekday: English words with the conventions of the region of
+// LC_ALL, else LC_TIME, else LANG, as the desktop's "Formats" setting writes them.
 icu::Locale timeLocale();
 // Numbers: LC_ALL, else LC_NUMERIC, else LANG.
 icu::Locale numberLocale();

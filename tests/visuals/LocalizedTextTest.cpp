@@ -113,4 +113,40 @@ TEST(VisualsUserLocale, CalendarAndNumbersFollowTheirOwnCategories)
     EXPECT_EQ(currentCalendar()->getFirstDayOfWeek(), UCAL_SUNDAY);
 }
 
+TEST(VisualsUserLocale, WordsStayEnglishWithTheLocalesConventions)
+{
+    // Meterly's sentences are English: a German or Japanese session keeps its clock, date order,
+    // first weekday and digits, never its words inside them.
+    const ScopedEnvironment noAll("LC_ALL", std::nullopt);
+    const ScopedEnvironment noTime("LC_TIME", std::nullopt);
+    const ScopedEnvironment noMessages("LC_MESSAGES", std::nullopt);
+    const ScopedEnvironment noNumbers("LC_NUMERIC", std::nullopt);
+    const ScopedEnvironment utc("TZ", QByteArray("UTC"));
+    const struct {
+        const char* lang;
+        const char* relative;
+        const char* timeOnAnotherDay;
+        const char* monthDay;
+        UCalendarDaysOfWeek firstDay;
+        const char* integer;
+    } cases[] = {
+        {"de_DE.UTF-8", "4 sec ago", "Thu 15:40", "9 Apr", UCAL_MONDAY, "12.345"},
+        {"ja_JP.UTF-8", "4 sec. ago", "Thu 15:40", "Apr 9", UCAL_SUNDAY, "12,345"},
+        {"en_US.UTF-8", "4 sec. ago", "Thu 3:40\u202FPM", "Apr 9", UCAL_SUNDAY, "12,345"},
+        {"de", "4 sec. ago", "Thu 3:40\u202FPM", "Apr 9", UCAL_SUNDAY, "12.345"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        const ScopedEnvironment lang("LANG", QByteArray(c.lang));
+        const auto calendar = currentCalendar();
+        const double thursday = kWednesdayAfternoon + 86400 + 40 * 60;
+        EXPECT_EQ(relativeTimeText(kWednesdayAfternoon - 4, kWednesdayAfternoon), c.relative);
+        EXPECT_EQ(timeOfDayText(thursday, kWednesdayAfternoon, *calendar),
+                  QString::fromUtf8(c.timeOnAnotherDay));
+        EXPECT_EQ(shortMonthDayText(thursday, *calendar), c.monthDay);
+        EXPECT_EQ(calendar->getFirstDayOfWeek(), c.firstDay);
+        EXPECT_EQ(integerText(12'345), c.integer);
+    }
+}
+
 } // namespace
