@@ -47,8 +47,12 @@ DesktopNotifier::DesktopNotifier(const Clock& clock, QObject* parent)
     m_serverWatcher.setConnection(sessionBus());
     m_serverWatcher.setWatchMode(QDBusServiceWatcher::WatchForRegistration);
     m_serverWatcher.addWatchedService(kService);
-    connect(&m_serverWatcher, &QDBusServiceWatcher::serviceRegistered, this,
-            &DesktopNotifier::deliverWaiting);
+    // A server that comes (back) may read markup differently; what waited goes out once it says.
+    connect(&m_serverWatcher, &QDBusServiceWatcher::serviceRegistered, this, [this] {
+        m_bodyMarkup.reset();
+        askForCapabilities();
+    });
+    askForCapabilities();
 }
 
 QString DesktopNotifier::summaryText(const DesktopAlert& alert, double now)
@@ -109,31 +113,100 @@ void DesktopNotifier::show(const QList<DesktopAlert>& alerts)
         sessionBus().connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"),
                              this, SLOT(onClosed(uint, uint)));
     }
-    for (const DesktopAlert& alert : alerts)
-        notify(alert);
+    for (const QList<DesktopAlert>& group : byAccount(alerts))
+        notify(group);
 }
 
-void DesktopNotifier::notify(const DesktopAlert& alert)
+void DesktopNotifier::askForCapabilities()
 {
+    if (std::exchange(m_askingForCapabilities, true))
+        return;
+    const QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                             QStringLiteral("GetCapabilities"));
+    auto* watcher = new QDBusPendingCallWatcher(sessionBus().asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this](QDBusPendingCallWatcher* finished) {
+                finished->deleteLater();
+                m_askingForCapabilities = false;
+                const QDBusPendingReply<QStringList> reply = *finished;
+                // Without a server the alerts wait for it, and it is asked when it comes.
+                if (reply.isError() && reply.error().type() == QDBusError::ServiceUnknown)
+                    return;
+                m_bodyMarkup =
+                    !reply.isError() && reply.value().contains(QStringLiteral("body-markup"));
+                deliverWaiting();
+            });
+}
+
+QList<QList<DesktopAlert>> DesktopNotifier::byAccount(const QList<DesktopAlert>& alerts)
+{
+    QList<QList<DesktopAlert>> groups;
+    for (const DesktopAlert& alert : alerts) {
+        const auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) {
+            return g.constFirst().accountName == alert.accountName;
+        });
+        if (group == groups.end())
+            groups.append({alert});
+        else
+            group->append(alert);
+    }
+    // The most pressing alert leads its account's notification.
+    for (auto& group : groups)
+        std::stable_partition(group.begin(), group.end(),
+                              [](const DesktopAlert& a) { return a.critical; });
+    return groups;
+}
+
+QString DesktopNotifier::groupBodyText(const QList<DesktopAlert>& group, double now)
+{
+    QStringList lines{bodyText(group.constFirst(), now)};
+    const QString prefix = oneLineText(group.constFirst().accountName);
+    for (const DesktopAlert& alert : group.mid(1)) {
+        QString summary = summaryText(alert, now);
+        // The account is named once, in the summary.
+        for (const QString& separator : {QStringLiteral(" \u00B7 "), QStringLiteral(": ")}) {
+            if (summary.startsWith(prefix + separator)) {
+                summary.remove(0, prefix.size() + separator.size());
+                break;
+            }
+        }
+        lines.append(QStringLiteral("Also: ") + summary);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void DesktopNotifier::notify(const QList<DesktopAlert>& group)
+{
+    // A body that the server reads as markup must carry names as text, not as markup.
+    if (!m_bodyMarkup) {
+        keepWaiting(group);
+        askForCapabilities();
+        return;
+    }
+    const DesktopAlert& alert = group.constFirst();
     const double now = m_clock.now();
+    QString body = groupBodyText(group, now);
+    if (*m_bodyMarkup)
+        body = body.toHtmlEscaped();
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     const QVariantMap hints{
         {QStringLiteral("desktop-entry"), kDesktopEntry},
         {QStringLiteral("urgency"),
          QVariant::fromValue(alert.critical ? kCriticalUrgency : kNormalUrgency)}};
-    const QStringList actions{QStringLiteral("default"), QStringLiteral("Open Meterly"),
-                              kOpenAction, QStringLiteral("Open Meterly")};
+    // One action: servers that show the default one as a button would otherwise show two
+    // buttons, and screen readers read two, with the same name.
+    const QStringList actions{QStringLiteral("default"), QStringLiteral("Open Meterly")};
     call << QStringLiteral("Meterly") << m_idByKey.value(alert.replaceKey, 0u) << kDesktopEntry
-         << summaryText(alert, now) << bodyText(alert, now) << actions << hints << kServerExpiry;
+         << summaryText(alert, now) << body << actions << hints << kServerExpiry;
 
     auto* watcher = new QDBusPendingCallWatcher(sessionBus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, alert](QDBusPendingCallWatcher* finished) {
+            [this, group](QDBusPendingCallWatcher* finished) {
                 finished->deleteLater();
                 const QDBusPendingReply<uint> reply = *finished;
                 if (reply.isError() && reply.error().type() == QDBusError::ServiceUnknown) {
-                    keepUntilTheServerAppears(alert);
+                    keepUntilTheServerAppears(group);
                     return;
                 }
                 if (reply.isError()) {
@@ -142,16 +215,22 @@ void DesktopNotifier::notify(const DesktopAlert& alert)
                               qPrintable(reply.error().message()));
                     return;
                 }
-                m_idByKey.insert(alert.replaceKey, reply.value());
+                m_idByKey.insert(group.constFirst().replaceKey, reply.value());
                 m_ours.insert(reply.value());
             });
 }
 
-void DesktopNotifier::keepUntilTheServerAppears(const DesktopAlert& alert)
+void DesktopNotifier::keepWaiting(const QList<DesktopAlert>& group)
 {
-    m_waiting.removeIf(
-        [&](const DesktopAlert& waiting) { return waiting.replaceKey == alert.replaceKey; });
-    m_waiting.append(alert);
+    for (const DesktopAlert& alert : group)
+        m_waiting.removeIf(
+            [&](const DesktopAlert& waiting) { return waiting.replaceKey == alert.replaceKey; });
+    m_waiting.append(group);
+}
+
+void DesktopNotifier::keepUntilTheServerAppears(const QList<DesktopAlert>& group)
+{
+    keepWaiting(group);
     // The server may have come while the call was on its way.
     const QDBusConnectionInterface* bus = sessionBus().interface();
     if (bus && bus->isServiceRegistered(kService))
@@ -161,13 +240,13 @@ void DesktopNotifier::keepUntilTheServerAppears(const DesktopAlert& alert)
 void DesktopNotifier::deliverWaiting()
 {
     const QList<DesktopAlert> waiting = std::exchange(m_waiting, {});
-    for (const DesktopAlert& alert : waiting)
-        notify(alert);
+    for (const QList<DesktopAlert>& group : byAccount(waiting))
+        notify(group);
 }
 
 void DesktopNotifier::onActionInvoked(uint id, const QString& action)
 {
-    if (m_ours.contains(id) && (action == QLatin1String("default") || action == kOpenAction))
+    if (m_ours.contains(id) && action == QLatin1String("default"))
         Q_EMIT openRequested();
 }
 

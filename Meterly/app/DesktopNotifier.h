@@ -2,9 +2,9 @@
 // Shows the model's alerts through the desktop's notification server (org.freedesktop.Notifications
 // on the session bus). Calls are asynchronous: nothing waits for the server. Alerts raised before
 // the server is on the bus (at login) wait in memory and go out once it appears; any other
-// failure is logged once. A newer alert about the same window or credit
-// replaces the older one on screen; clicking an alert or its "Open Meterly" action asks for the
-// panel.
+// failure is logged once. An account's alerts raised together share one notification, led by the
+// most pressing; a newer alert about the same window or credit replaces the older one on screen;
+// clicking an alert (its "Open Meterly" action) asks for the panel.
 
 #include "model/AlertPlan.h"
 #include "shared/Instant.h"
@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+
 class DesktopNotifier : public QObject {
     Q_OBJECT
 public:
@@ -22,7 +24,6 @@ public:
     static inline const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
     static inline const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
     static inline const QString kDesktopEntry = QStringLiteral("dev.meterly.Meterly");
-    static inline const QString kOpenAction = QStringLiteral("open");
 
     explicit DesktopNotifier(const Clock& clock = Clock::system(), QObject* parent = nullptr);
 
@@ -40,13 +41,23 @@ private Q_SLOTS:
     void onClosed(uint id, uint reason);
 
 private:
-    void notify(const DesktopAlert& alert);
-    void keepUntilTheServerAppears(const DesktopAlert& alert);
+    // Alerts grouped by account, in the order they came, the critical ones first in each group.
+    static QList<QList<DesktopAlert>> byAccount(const QList<DesktopAlert>& alerts);
+    // The leading alert's body, then a line for each other alert of the group.
+    static QString groupBodyText(const QList<DesktopAlert>& group, double now);
+    void askForCapabilities();
+    void notify(const QList<DesktopAlert>& group);
+    // Keeps the latest alert per replace key until it can be shown.
+    void keepWaiting(const QList<DesktopAlert>& group);
+    void keepUntilTheServerAppears(const QList<DesktopAlert>& group);
     void deliverWaiting();
 
     const Clock& m_clock;
     bool m_connected = false;
     bool m_failureLogged = false;
+    // Whether the server reads bodies as markup; unknown until it has said.
+    std::optional<bool> m_bodyMarkup;
+    bool m_askingForCapabilities = false;
     // The server's id of the latest notification per replace key, and the ids that are ours.
     QHash<QString, uint> m_idByKey;
     QSet<uint> m_ours;

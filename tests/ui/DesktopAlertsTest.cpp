@@ -129,21 +129,19 @@ TEST_F(DesktopAlerts, EachKindIsShownOnceAlsoAfterARestart)
 
     const QList<ReceivedNotification> shown = refreshAndCollect();
 
-    ASSERT_EQ(shown.size(), 3);
-    EXPECT_EQ(shown.at(0).summary, "Work \u00B7 5-hour: 8% left");
-    EXPECT_EQ(plain(shown.at(0).body), "Resets 4:00 PM (in 1 hr.)");
-    EXPECT_EQ(shown.at(0).hints.value("urgency").toInt(), 2);
-    EXPECT_EQ(plain(shown.at(1).summary), "Work \u00B7 Weekly: runs out at 5:00 PM");
-    EXPECT_EQ(shown.at(1).hints.value("urgency").toInt(), 1);
-    EXPECT_EQ(shown.at(2).summary, "Work \u00B7 Reset credit expires in 2 days");
-    EXPECT_EQ(plain(shown.at(2).body), "Expires Friday, April 10, 2026 at 3:00 PM");
-    for (const ReceivedNotification& n : shown) {
-        EXPECT_EQ(n.appName, "Meterly");
-        EXPECT_EQ(n.appIcon, "dev.meterly.Meterly");
-        EXPECT_EQ(n.replacesId, 0u);
-        EXPECT_EQ(n.hints.value("desktop-entry").toString(), "dev.meterly.Meterly");
-        EXPECT_EQ(n.actions, QStringList({"default", "Open Meterly", "open", "Open Meterly"}));
-    }
+    // The account's three alerts share one notification, led by the critical one.
+    ASSERT_EQ(shown.size(), 1);
+    const ReceivedNotification& n = shown.at(0);
+    EXPECT_EQ(n.summary, "Work \u00B7 5-hour: 8% left");
+    EXPECT_EQ(plain(n.body), "Resets 4:00 PM (in 1 hr.)\n"
+                             "Also: Weekly: runs out at 5:00 PM\n"
+                             "Also: Reset credit expires in 2 days");
+    EXPECT_EQ(n.hints.value("urgency").toInt(), 2);
+    EXPECT_EQ(n.appName, "Meterly");
+    EXPECT_EQ(n.appIcon, "dev.meterly.Meterly");
+    EXPECT_EQ(n.replacesId, 0u);
+    EXPECT_EQ(n.hints.value("desktop-entry").toString(), "dev.meterly.Meterly");
+    EXPECT_EQ(n.actions, QStringList({"default", "Open Meterly"}));
 
     EXPECT_TRUE(refreshAndCollect().isEmpty());
     start();
@@ -199,11 +197,11 @@ TEST_F(DesktopAlerts, ABlockIsAnnouncedOnceAndAResetWaitsForTheServerToAllowUse)
 
     serverSays(100, kNow + 600, notAllowed, {{"rateLimitReachedType", "rate_limit_reached"}});
     const QList<ReceivedNotification> blocked = refreshAndCollect();
-    ASSERT_EQ(blocked.size(), 2);
+    ASSERT_EQ(blocked.size(), 1);
     EXPECT_EQ(blocked.at(0).summary, "Work: Limit reached");
-    EXPECT_EQ(plain(blocked.at(0).body), "Codex can be used again 3:10 PM (in 10 min.)");
+    EXPECT_EQ(plain(blocked.at(0).body), "Codex can be used again 3:10 PM (in 10 min.)\n"
+                                         "Also: 5-hour: 0% left");
     EXPECT_EQ(blocked.at(0).hints.value("urgency").toInt(), 2);
-    EXPECT_EQ(blocked.at(1).summary, "Work \u00B7 5-hour: 0% left");
     EXPECT_TRUE(refreshAndCollect().isEmpty());
 
     // The period is over and the window shows a fresh one, but the server still says no: the
@@ -263,7 +261,7 @@ TEST_F(DesktopAlerts, CreditsDueTogetherShareOneNotificationAndChurningIdsNeverR
         << shown.at(0).summary.toStdString();
 }
 
-TEST_F(DesktopAlerts, ClickingAnAlertOrItsActionAsksForThePanel)
+TEST_F(DesktopAlerts, ClickingAnAlertAsksForThePanel)
 {
     DesktopNotifier notifier(m_clock);
     QSignalSpy open(&notifier, &DesktopNotifier::openRequested);
@@ -278,15 +276,43 @@ TEST_F(DesktopAlerts, ClickingAnAlertOrItsActionAsksForThePanel)
 
     m_standIn.invokeAction(id, "default");
     ASSERT_TRUE(waitUntil([&] { return open.count() == 1; }));
-    m_standIn.invokeAction(id, "open");
-    ASSERT_TRUE(waitUntil([&] { return open.count() == 2; }));
     // Another program's notification is not ours to answer: once a later click has come, still
-    // two.
+    // one.
     ActionListener listener;
     m_standIn.invokeAction(id + 100, "default");
     m_standIn.invokeAction(id + 200, "marker");
     ASSERT_TRUE(waitUntil([&] { return listener.heard.contains(id + 200); }));
-    EXPECT_EQ(open.count(), 2);
+    EXPECT_EQ(open.count(), 1);
+}
+
+TEST_F(DesktopAlerts, NamesInABodyStayTextWhereTheServerReadsMarkup)
+{
+    DesktopAlert first;
+    first.replaceKey = "work/5-hour";
+    first.accountName = "Work";
+    first.windowTitle = "5-hour";
+    first.resetsAt = kNow + kHour;
+    DesktopAlert second = first;
+    second.replaceKey = "work/spark";
+    second.windowTitle = "<b>Spark</b> & co";
+    const struct {
+        bool bodyMarkup;
+        const char* lastLine;
+    } cases[] = {
+        {false, "Also: <b>Spark</b> & co: 0% left"},
+        {true, "Also: &lt;b&gt;Spark&lt;/b&gt; &amp; co: 0% left"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bodyMarkup);
+        m_standIn.setBodyMarkup(c.bodyMarkup);
+        const qsizetype before = m_standIn.received().size();
+        DesktopNotifier notifier(m_clock);
+        notifier.show({first, second});
+        ASSERT_TRUE(waitUntil([&] { return m_standIn.received().size() > before; }));
+        const ReceivedNotification& n = m_standIn.received().constLast();
+        EXPECT_EQ(n.summary, "Work \u00B7 5-hour: 0% left");
+        EXPECT_EQ(n.body.split('\n').constLast(), c.lastLine);
+    }
 }
 
 class DesktopAlertsWithoutServer : public UiTest {};
@@ -333,19 +359,19 @@ TEST_F(DesktopAlertsWithoutServer, AlertsRaisedBeforeTheServerAppearsReachItOnce
 
     NotificationStandIn server;
     ASSERT_TRUE(waitUntil([&] { return server.serve(); }));
-    ASSERT_TRUE(waitUntil([&] { return server.received().size() >= 2; }));
-    QStringList summaries;
-    for (const ReceivedNotification& received : server.received())
-        summaries.append(received.summary);
-    EXPECT_EQ(summaries,
-              QStringList({"Work \u00B7 5-hour: 10% left", "Work \u00B7 Weekly: 10% left"}));
+    // The account's latest alert per window, in one notification.
+    ASSERT_TRUE(waitUntil([&] { return server.received().size() >= 1; }));
+    EXPECT_TRUE(answeredSoFar());
+    ASSERT_EQ(server.received().size(), 1);
+    EXPECT_EQ(server.received().at(0).summary, "Work \u00B7 5-hour: 10% left");
+    EXPECT_EQ(server.received().at(0).body.split('\n').constLast(), "Also: Weekly: 10% left");
 
     // None comes again: the next alert is the only one after them.
     alert.replaceKey = "work/monthly";
     notifier.show({alert});
-    ASSERT_TRUE(waitUntil([&] { return server.received().size() >= 3; }));
+    ASSERT_TRUE(waitUntil([&] { return server.received().size() >= 2; }));
     EXPECT_TRUE(answeredSoFar());
-    EXPECT_EQ(server.received().size(), 3);
+    EXPECT_EQ(server.received().size(), 2);
 }
 
 } // namespace

@@ -43,7 +43,10 @@ uint NotificationStandIn::Notify(const QString& appName, uint replacesId, const 
 
 QStringList NotificationStandIn::GetCapabilities()
 {
-    return {QStringLiteral("actions"), QStringLiteral("body")};
+    QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body")};
+    if (m_bodyMarkup)
+        capabilities.append(QStringLiteral("body-markup"));
+    return capabilities;
 }
 
 void NotificationStandIn::invokeAction(uint id, const QString& action)

@@ -34,6 +34,8 @@ public:
     bool serve();
     const QList<ReceivedNotification>& received() const { return m_received; }
     void invokeAction(uint id, const QString& action);
+    // Whether it says it reads bodies as markup, as most servers do.
+    void setBodyMarkup(bool bodyMarkup) { m_bodyMarkup = bodyMarkup; }
 
 public Q_SLOTS:
     uint Notify(const QString& appName, uint replacesId, const QString& appIcon,
@@ -43,6 +45,7 @@ public Q_SLOTS:
 
 private:
     QDBusConnection m_bus;
+    bool m_bodyMarkup = false;
     bool m_serving = false;
     uint m_lastId = 0;
     QList<ReceivedNotification> m_received;
