@@ -194,8 +194,10 @@ void AppModel::moveUsageWeek(qint64 step)
     setUsageWeekOffset(moved);
     // A failed write leaves only the widget on the old week; the next refresh's write of the
     // dashboard to the same store reports a store that cannot be written.
-    (void)SharedSnapshotStore::saveWeekOffset(moved);
-    TimelineReloadSignal::send(TimelineReloadSignal::kMeterlyWidgetKind);
+    m_saves.run([moved] { return SharedSnapshotStore::saveWeekOffset(moved); },
+                [](const Expected<void, QString>&) {
+                    TimelineReloadSignal::send(TimelineReloadSignal::kMeterlyWidgetKind);
+                });
 }
 
 void AppModel::syncUsageWeekOffset()
@@ -292,22 +294,69 @@ void AppModel::finishRefresh(const QList<CodexAccountProfile>& profiles, bool ev
     if (!everyAccount)
         dashboard = withAccountsRead(m_profiles, m_dashboard, dashboard);
     dashboard.refreshIntervalMinutes = m_refreshIntervalMinutes;
-    if (const auto saved = SharedSnapshotStore::saveDashboard(dashboard); !saved) {
-        setErrorMessage(saved.error());
-        endRefresh();
-        return;
-    }
     QSet<QString> readIds;
     for (const CodexAccountProfile& profile : kept)
         readIds.insert(profile.id);
-    noteRefreshedDashboard(dashboard, readIds);
-    setDashboard(dashboard);
+    const RefreshRecords records = recordsOf(dashboard, readIds);
     const qint64 offset = clampedWeekOffset(dashboard, m_usageWeekOffset);
-    if (offset != m_usageWeekOffset) {
-        setUsageWeekOffset(offset);
-        // The dashboard just went to the same store; the widget clamps a stale week itself.
-        (void)SharedSnapshotStore::saveWeekOffset(offset);
-    }
+    const bool offsetMoved = offset != m_usageWeekOffset;
+    // Another process may hold a file's lock for a while: the writes wait off the UI thread, and
+    // the refresh ends once they are done, so a caller that waits for its end finds them stored.
+    m_saves.run(
+        [dashboard, records, offset, offsetMoved]() -> Expected<void, QString> {
+            if (const auto saved = SharedSnapshotStore::saveDashboard(dashboard); !saved)
+                return saved;
+            // Kept on a best-effort basis: a failed write costs a forecast point or a repeated
+            // alert after a restart, and is not worth an error.
+            if (records.plan)
+                (void)AppSettings::saveReadingsAndAlertMemory(records.readings,
+                                                              records.plan->memory);
+            else
+                (void)AppSettings::savePaceReadings(records.readings);
+            // The widget clamps a stale week itself, so this one is best-effort too.
+            if (offsetMoved)
+                (void)SharedSnapshotStore::saveWeekOffset(offset);
+            return {};
+        },
+        [this, dashboard, records, offset](const Expected<void, QString>& saved) {
+            if (!saved) {
+                setErrorMessage(saved.error());
+                endRefresh();
+                return;
+            }
+            keepRefreshedDashboard(dashboard, records, offset);
+        });
+}
+
+AppModel::RefreshRecords AppModel::recordsOf(const CodexDashboardSnapshot& dashboard,
+                                             const QSet<QString>& readIds) const
+{
+    const double now = m_clock.now();
+    RefreshRecords records{m_paceReadings, std::nullopt};
+    records.readings.record(dashboard, now, readIds);
+    // Alerts that no one would show, as on a command line, stay due for the next read that can.
+    if (!isSignalConnected(QMetaMethod::fromSignal(&AppModel::alertsDue)))
+        return records;
+    records.plan = planAlerts(
+        dashboard,
+        [&](const QString& accountId, const CodexLimitWindow& window) {
+            return records.readings.forecast(accountId, window, now);
+        },
+        m_alertSettings, m_alertMemory, now);
+    return records;
+}
+
+void AppModel::keepRefreshedDashboard(const CodexDashboardSnapshot& dashboard,
+                                      const RefreshRecords& records, qint64 weekOffset)
+{
+    m_paceReadings = records.readings;
+    if (records.plan)
+        m_alertMemory = records.plan->memory;
+    setDashboard(dashboard);
+    if (weekOffset != m_usageWeekOffset)
+        setUsageWeekOffset(weekOffset);
+    if (records.plan && !records.plan->alerts.isEmpty())
+        Q_EMIT alertsDue(records.plan->alerts);
     if (!hasAnyLimits(dashboard))
         setErrorMessage(kNothingRefreshedMessage);
     TimelineReloadSignal::send(TimelineReloadSignal::kMeterlyWidgetKind);
@@ -339,30 +388,6 @@ void AppModel::refreshWhatWasAskedMeanwhile()
     m_accountsQueued.clear();
     if (!queued.isEmpty())
         startRefresh(queued, false);
-}
-
-void AppModel::noteRefreshedDashboard(const CodexDashboardSnapshot& dashboard,
-                                      const QSet<QString>& readIds)
-{
-    const double now = m_clock.now();
-    m_paceReadings.record(dashboard, now, readIds);
-    // Alerts that no one would show, as on a command line, stay due for the next read that can.
-    if (!isSignalConnected(QMetaMethod::fromSignal(&AppModel::alertsDue))) {
-        (void)AppSettings::savePaceReadings(m_paceReadings);
-        return;
-    }
-    AlertPlan plan = planAlerts(
-        dashboard,
-        [&](const QString& accountId, const CodexLimitWindow& window) {
-            return m_paceReadings.forecast(accountId, window, now);
-        },
-        m_alertSettings, m_alertMemory, now);
-    m_alertMemory = std::move(plan.memory);
-    // Kept on a best-effort basis: a failed write costs a forecast point or a repeated alert
-    // after a restart, and is not worth an error.
-    (void)AppSettings::saveReadingsAndAlertMemory(m_paceReadings, m_alertMemory);
-    if (!plan.alerts.isEmpty())
-        Q_EMIT alertsDue(plan.alerts);
 }
 
 void AppModel::startMonitoring()
@@ -410,15 +435,20 @@ void AppModel::removeProfile(const QString& id)
     CodexDashboardSnapshot dashboard{m_clock.now(), m_dashboard->accounts,
                                      m_refreshIntervalMinutes};
     dashboard.accounts.removeIf([&](const CodexAccountSnapshot& a) { return a.id == id; });
-    // A failed write only leaves the widget one refresh behind, and the readings of a removed
-    // account are only dropped at the next save: the profile itself was saved.
-    (void)SharedSnapshotStore::saveDashboard(dashboard);
     m_paceReadings.forgetGone(dashboard, m_clock.now());
-    (void)AppSettings::savePaceReadings(m_paceReadings);
     setDashboard(dashboard);
     setUsageWeekOffset(clampedWeekOffset(dashboard, m_usageWeekOffset));
-    (void)SharedSnapshotStore::saveWeekOffset(m_usageWeekOffset);
-    TimelineReloadSignal::send(TimelineReloadSignal::kMeterlyWidgetKind);
+    // A failed write only leaves the widget one refresh behind, and the readings of a removed
+    // account are only dropped at the next save: the profile itself was saved.
+    m_saves.run(
+        [dashboard, readings = m_paceReadings, offset = m_usageWeekOffset] {
+            (void)SharedSnapshotStore::saveDashboard(dashboard);
+            (void)AppSettings::savePaceReadings(readings);
+            return SharedSnapshotStore::saveWeekOffset(offset);
+        },
+        [](const Expected<void, QString>&) {
+            TimelineReloadSignal::send(TimelineReloadSignal::kMeterlyWidgetKind);
+        });
 }
 
 void AppModel::setLaunchAtLogin(bool enabled)

@@ -6,6 +6,7 @@
 #include "AccountRefreshOutcome.h"
 #include "AlertPlan.h"
 #include "AutostartEntry.h"
+#include "BackgroundSaves.h"
 #include "CreditDetailSchedule.h"
 #include "PaceReadings.h"
 #include "ReadTimeouts.h"
@@ -155,8 +156,16 @@ private:
                        const QHash<QString, CodexAccountSnapshot>& previousById);
     void endRefresh();
     void refreshWhatWasAskedMeanwhile();
-    void noteRefreshedDashboard(const CodexDashboardSnapshot& dashboard,
-                                const QSet<QString>& readIds);
+    // What a refresh leaves besides the dashboard: the pace readings with its read, and the
+    // alerts due with the memory to keep, where alerts are shown.
+    struct RefreshRecords {
+        PaceReadings readings;
+        std::optional<AlertPlan> plan;
+    };
+    RefreshRecords recordsOf(const CodexDashboardSnapshot& dashboard,
+                             const QSet<QString>& readIds) const;
+    void keepRefreshedDashboard(const CodexDashboardSnapshot& dashboard,
+                                const RefreshRecords& records, qint64 weekOffset);
     void setResetCreditUse(const QString& accountId, ResetCreditUse use);
 
     const Clock& m_clock;
@@ -187,4 +196,6 @@ private:
     QSet<QString> m_accountsQueued;
     std::unique_ptr<MonitoringLoop> m_monitoring;
     std::unique_ptr<TurnWatcher> m_turnWatcher;
+    // Last, so that it is destroyed first: its saves finish while everything else still stands.
+    BackgroundSaves m_saves;
 };

@@ -7,9 +7,13 @@
 #include "shared/SettingsFile.h"
 #include "shared/SharedSnapshotStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTimer>
 
 namespace {
 
@@ -120,6 +124,42 @@ TEST(FaultsFailedSaves, ALockThatNeverGoesAwayFailsTheSaveInsteadOfHanging)
         SharedSnapshotStore::groupIdentifier(), [](QSettings& s) { s.setValue("key", 1); },
         std::chrono::milliseconds(50));
     EXPECT_FALSE(saved);
+    EXPECT_FALSE(QFile::exists(store));
+}
+
+class FaultsStuckLocks : public FaultTest {};
+
+TEST_F(FaultsStuckLocks, ARefreshWaitsForStuckLocksWithoutStallingTheUiThread)
+{
+    const auto model =
+        startModel({account("A", {{"replies", signedInReplies("a@example.com", 10)}})});
+    // The app's own file is where the store's value goes when the store refuses it.
+    const QString testName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Meterly"));
+    const auto restoreName = qScopeGuard([&] { QCoreApplication::setApplicationName(testName); });
+    for (const QString& baseName :
+         {QStringLiteral("Meterly"), SharedSnapshotStore::groupIdentifier()})
+        ASSERT_TRUE(QDir().mkpath(m_home.settingsPath(baseName) + ".lock"));
+
+    // Ticks of the UI thread: a save that waited for a lock here would leave a gap as long as
+    // the lock wait, twice over.
+    QElapsedTimer sinceTick;
+    qint64 longestStall = 0;
+    QTimer ticks;
+    ticks.setInterval(10);
+    QObject::connect(&ticks, &QTimer::timeout,
+                     [&] { longestStall = std::max(longestStall, sinceTick.restart()); });
+    sinceTick.start();
+    ticks.start();
+    ASSERT_TRUE(refreshAndWait(*model));
+    ticks.stop();
+
+    EXPECT_LT(longestStall, kSettingsLockWait.count());
+    const QString store = m_home.settingsPath(SharedSnapshotStore::groupIdentifier());
+    ASSERT_TRUE(model->errorMessage());
+    EXPECT_TRUE(model->errorMessage()->contains(".lock stays locked"))
+        << qPrintable(*model->errorMessage());
+    EXPECT_FALSE(model->dashboard());
     EXPECT_FALSE(QFile::exists(store));
 }
 

@@ -3,6 +3,7 @@
 
 #include "ModelTestSupport.h"
 #include "TempConfigHome.h"
+#include "TestWaiting.h"
 #include "model/AppModel.h"
 #include "model/AppSettings.h"
 #include "platform/TimelineReloadSignal.h"
@@ -71,11 +72,13 @@ TEST_F(ModelWeek, MovingPagesWithinTheWeeksWithDataAndTellsTheWidget)
     for (int i = 0; i < 5; ++i)
         model.moveUsageWeek(-1);
     EXPECT_EQ(model.usageWeekOffset(), -3);
-    EXPECT_EQ(SharedSnapshotStore::loadWeekOffset(), -3);
     EXPECT_EQ(announced.count(), 3);
+    // Stored off the UI thread, then the widget is told.
+    EXPECT_TRUE(waitUntil([] { return SharedSnapshotStore::loadWeekOffset() == -3; }));
 
     if (!reloads)
         GTEST_SKIP() << "No session bus (DBUS_SESSION_BUS_ADDRESS unset): reload not checked";
+    EXPECT_TRUE(waitUntil([&] { return reloads->receivedKinds().size() == 3; }));
     EXPECT_EQ(reloads->receivedKinds(), QStringList(3, TimelineReloadSignal::kMeterlyWidgetKind));
 }
 
@@ -120,11 +123,12 @@ TEST_F(ModelWeek, RemovingTheAccountWithTheOldestUsagePullsTheOffsetUp)
     ASSERT_EQ(model.profiles().size(), 2);
     EXPECT_EQ(model.profiles().last().id, kNewId);
     EXPECT_EQ(AppSettings::loadProfiles(), model.profiles());
-    const CodexDashboardSnapshot expected{kTestNow, {m_stored.accounts.last()}};
+    const CodexDashboardSnapshot expected{
+        kTestNow, {m_stored.accounts.last()}, kDefaultRefreshIntervalMinutes};
     EXPECT_EQ(model.dashboard(), expected);
-    EXPECT_EQ(SharedSnapshotStore::loadDashboard(), expected);
     EXPECT_EQ(model.usageWeekOffset(), -1);
-    EXPECT_EQ(SharedSnapshotStore::loadWeekOffset(), -1);
+    EXPECT_TRUE(waitUntil([] { return SharedSnapshotStore::loadWeekOffset() == -1; }));
+    EXPECT_EQ(SharedSnapshotStore::loadDashboard(), expected);
 }
 
 TEST_F(ModelWeek, RemovingKeepsTheBuiltInProfileAndReplacesTheDashboardForUnknownIds)
@@ -142,7 +146,8 @@ TEST_F(ModelWeek, RemovingKeepsTheBuiltInProfileAndReplacesTheDashboardForUnknow
 
     model.removeProfile(QStringLiteral("no-such-id"));
     EXPECT_EQ(model.profiles(), profiles);
-    EXPECT_EQ(model.dashboard(), (CodexDashboardSnapshot{kTestNow, m_stored.accounts}));
+    EXPECT_EQ(model.dashboard(), (CodexDashboardSnapshot{kTestNow, m_stored.accounts,
+                                                         kDefaultRefreshIntervalMinutes}));
 }
 
 } // namespace

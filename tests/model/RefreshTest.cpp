@@ -109,7 +109,9 @@ TEST_F(ModelRefresh, TheOnlyAccountFailingWithoutEarlierDataShowsOnlyItsError)
 
         const QString expected = c.expected + (c.folderExists ? QString() : *profile.codexHome);
         const CodexDashboardSnapshot dashboard{
-            kTestNow, {{kIdA, "A", std::nullopt, std::nullopt, std::nullopt, expected}}};
+            kTestNow,
+            {{kIdA, "A", std::nullopt, std::nullopt, std::nullopt, expected}},
+            kDefaultRefreshIntervalMinutes};
         EXPECT_EQ(model->dashboard(), dashboard);
         EXPECT_EQ(SharedSnapshotStore::loadDashboard(), dashboard);
         EXPECT_EQ(model->errorMessage(), "No configured Codex account could be refreshed.");

@@ -176,7 +176,7 @@ TEST_F(VisualsComponentRender, EmptyLimitViewCentresMessageAndHint)
     auto* withoutHint = new EmptyLimitView("Not signed in");
     withoutHint->setFixedHeight(180);
     expectDrawn(render("empty-limit-view-error", withoutHint, {390, 228}), 0.02);
-    EXPECT_FALSE(child<QLabel>(withoutHint, "emptyLimitHint"));
+    EXPECT_FALSE(withoutHint->findChild<QLabel*>("emptyLimitHint"));
 }
 
 TEST_F(VisualsComponentRender, UsagePulseVariants)
