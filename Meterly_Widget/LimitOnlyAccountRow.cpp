@@ -64,6 +64,29 @@ QWidget* missingLimits(const CodexAccountSnapshot& account, bool dense)
     return notice;
 }
 
+// What is wrong with the data and why the server blocks the account, on one line so that three
+// rows keep their height; absent when neither applies.
+QLayout* notesLine(const CodexLimitSnapshot& limits, const AccountFreshness& freshness,
+                   const Clock& clock)
+{
+    if (freshness.isFresh() && !limits.blocked)
+        return nullptr;
+    auto* line = new QHBoxLayout;
+    line->setSpacing(8);
+    if (!freshness.isFresh()) {
+        // Beside a block, the shorter warning keeps the data's age in view.
+        QLabel* warning = oneLineLabel(
+            freshnessWarning(freshness, clock.now(),
+                             limits.blocked ? FreshnessWords::Short : FreshnessWords::Full),
+            microFont(), Palette::amber(), 0.85);
+        warning->setObjectName(QStringLiteral("freshnessWarning"));
+        line->addWidget(warning, limits.blocked ? 0 : 1);
+    }
+    if (limits.blocked)
+        line->addWidget(blockReasonLabel(*limits.blocked, microFont()), 1);
+    return line;
+}
+
 // "Weekly, 29 percent remaining; 5-hour, 92 percent remaining; 2 more limits"
 QString barsName(const ShownWindows& shown)
 {
@@ -134,24 +157,18 @@ LimitOnlyAccountRow::LimitOnlyAccountRow(const CodexAccountSnapshot& account,
 {
     setObjectName(QStringLiteral("limitOnlyAccountRow"));
     auto* column = new QVBoxLayout(this);
-    const int padding = dense ? 7 : 9;
+    // Dense rows are as tight as three rows with a note each need beside the token panel.
+    const int padding = dense ? 6 : 9;
     column->setContentsMargins(padding, padding, padding, padding);
-    column->setSpacing(dense ? 4 : 6);
+    column->setSpacing(dense ? 3 : 6);
     column->addLayout(headerRow(account, dense, &m_planChip));
     if (!account.limits) {
         column->addWidget(missingLimits(account, dense));
         return;
     }
-    const AccountFreshness freshness = freshnessOf(account, dashboard, clock.now());
-    if (!freshness.isFresh()) {
-        QLabel* warning =
-            oneLineLabel(freshnessWarning(freshness, clock.now(), FreshnessWords::Full),
-                         microFont(), Palette::amber(), 0.85);
-        warning->setObjectName(QStringLiteral("freshnessWarning"));
-        column->addWidget(warning);
-    }
-    if (account.limits->blocked)
-        column->addWidget(blockReasonLabel(*account.limits->blocked, microFont()));
+    if (QLayout* notes =
+            notesLine(*account.limits, freshnessOf(account, dashboard, clock.now()), clock))
+        column->addLayout(notes);
     if (!account.limits->windows.isEmpty())
         column->addWidget(limitBars(account, dense, clock));
 }

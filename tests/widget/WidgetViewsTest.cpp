@@ -604,3 +604,25 @@ TEST_F(WidgetViews, AccountErrorsShowTheErrorWrappedAndNoOpenAppHint)
     EXPECT_EQ(shown.first().count(QLatin1Char('\n')), 1);
     EXPECT_TRUE(shown.first().endsWith(QChar(0x2026))) << shown.first().toStdString();
 }
+
+TEST_F(WidgetViews, LargeKeepsThreeStaleRowsWholeBesideTheTokenPanel)
+{
+    CodexDashboardSnapshot dashboard = failingTwoLimitDashboard();
+    CodexAccountSnapshot blocked = dashboard.accounts.first();
+    blocked.name = QStringLiteral("Team");
+    blocked.limits->blocked =
+        CodexAccountBlock{CodexBlockReason::WorkspaceUsageLimitReached, kFixedNow + 3600};
+    dashboard.accounts.append(blocked);
+    for (CodexAccountSnapshot& account : dashboard.accounts)
+        account.usage = usageReaching(1);
+    render(WidgetFamily::Large, dashboard);
+    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(find<QWidget>("tokenActivityPanel"));
+    const auto rows = m_view->findChildren<QWidget*>(QStringLiteral("limitOnlyAccountRow"));
+    ASSERT_EQ(rows.size(), 3);
+    for (const QWidget* row : rows)
+        EXPECT_GE(row->height(), row->minimumSizeHint().height()) << row->y();
+    EXPECT_TRUE(wholeTextsNamed("freshnessWarning").contains(QStringLiteral("STALE · 3 hr. ago")));
+    expectNothingOutside();
+}
