@@ -80,6 +80,8 @@ QLayout* notesLine(const CodexLimitSnapshot& limits, const AccountFreshness& fre
                              limits.blocked ? FreshnessWords::Short : FreshnessWords::Full),
             microFont(), Palette::amber(), 0.85);
         warning->setObjectName(QStringLiteral("freshnessWarning"));
+        if (limits.blocked)
+            warning->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         line->addWidget(warning, limits.blocked ? 0 : 1);
     }
     if (limits.blocked)

@@ -65,21 +65,25 @@ QLayout* statusLine(const CodexLimitSnapshot& limits, const AccountFreshness& fr
     const QFont font = tracked(microFont(), 0.45);
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
+    // What is wrong with the data first, then the block, which it may no longer tell truly.
     if (!freshness.isFresh()) {
         line->addWidget(new SignalDot(Palette::amber()));
         QLabel* warning =
             oneLineLabel(freshnessWarning(freshness, clock.now()), font, Palette::amber(), 0.8);
         warning->setObjectName(QStringLiteral("freshnessWarning"));
-        line->addWidget(warning, 1);
-        return line;
+        // Beside a block the warning stays whole and the block's reason gives way.
+        if (limits.blocked)
+            warning->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        line->addWidget(warning, limits.blocked ? 0 : 1);
     }
     if (limits.blocked) {
-        line->addWidget(new SignalDot(Palette::coral()));
+        if (freshness.isFresh())
+            line->addWidget(new SignalDot(Palette::coral()));
         line->addWidget(blockReasonLabel(*limits.blocked, font), 1);
-        return line;
     }
-    const qint64 lowest = lowestRemainingPercent(limits).value_or(100);
-    line->addWidget(new SignalDot(limitTone(lowest).tone));
+    if (!freshness.isFresh() || limits.blocked)
+        return line;
+    line->addWidget(new SignalDot(limitTone(lowestRemainingPercent(limits).value_or(100)).tone));
     const qint64 credits = limits.resetCreditTotal();
     line->addWidget(styledLabel(
         credits == 0 ? QStringLiteral("SYNCED")

@@ -368,6 +368,22 @@ TEST_F(WidgetViews, EveryFamilyMarksABlockedAccount)
         }
         expectTextsFit();
     }
+
+    // Old data says so beside the block, whole; the block's reason gives way.
+    blocked.limits->fetchedAt = kFixedNow - 3 * 3600;
+    for (const WidgetFamily family :
+         {WidgetFamily::Small, WidgetFamily::Medium, WidgetFamily::Large}) {
+        SCOPED_TRACE(int(family));
+        render(family, CodexDashboardSnapshot{kFixedNow, family == WidgetFamily::Small
+                                                             ? QList{blocked}
+                                                             : QList{blocked, other}});
+        QCoreApplication::processEvents();
+        const QLabel* mark = find<QLabel>("accountBlocked");
+        ASSERT_TRUE(mark);
+        EXPECT_TRUE(mark->isVisibleTo(m_view.get()));
+        EXPECT_EQ(wholeTextsNamed("freshnessWarning"), QStringList{"STALE · 3 hr. ago"});
+        expectNothingOutside();
+    }
 }
 
 TEST_F(WidgetViews, MediumRingsHoldTheirPercentageAndGlowsAreNotCutOff)
