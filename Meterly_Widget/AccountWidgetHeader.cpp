@@ -9,12 +9,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace {
 
 // The glyph's width and the row's spacing: the e-mail and the block's reason start under the name.
 constexpr int kEmailIndent = 34;
 // The platform's caption-2 size, which the warning symbol follows.
 constexpr int kWarningSymbolSize = 10;
+// What a long name keeps beside a plan or a count, which would otherwise crowd it out.
+constexpr int kNameMinimumWidth = 48;
 
 } // namespace
 
@@ -31,6 +35,7 @@ AccountWidgetHeader::AccountWidgetHeader(const CodexAccountSnapshot& account, bo
     QLabel* name = oneLineLabel(account.displayName(), compact ? bodyFont() : titleFont(),
                                 Palette::textPrimary());
     name->setObjectName(QStringLiteral("accountName"));
+    name->setMinimumWidth(std::min(name->sizeHint().width(), kNameMinimumWidth));
     row->addWidget(name);
     if (account.errorMessage) {
         auto* warning = new SymbolView(Symbol::WarningFilled, Palette::amber(), kWarningSymbolSize);

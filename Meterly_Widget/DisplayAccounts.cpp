@@ -57,3 +57,8 @@ QList<CodexAccountSnapshot> displayAccounts(const CodexDashboardSnapshot& dashbo
     }
     return result.mid(0, limit);
 }
+
+qint64 shownRemainingPercent(const CodexLimitSnapshot& limits, const CodexLimitWindow& window)
+{
+    return limits.blocked ? 0 : remainingPercent(window);
+}

@@ -30,6 +30,8 @@ constexpr qreal kGlowBlur = 7;
 constexpr qreal kCentreShare = 0.7;
 // The smallest the percentage may become.
 constexpr qreal kPercentMinimumScale = 0.72;
+// The smallest the title may become before it elides.
+constexpr qreal kTitleMinimumScale = 0.8;
 
 QGradientStops arcStops(qint64 remaining)
 {
@@ -168,12 +170,12 @@ LimitRing::LimitRing(const CodexLimitWindow& window, bool compact, const Clock& 
     auto* gauge = new LimitRingGauge(remaining, compact);
     column->addWidget(gauge);
 
-    QLabel* title =
-        oneLineLabel(window.title.toUpper(), tracked(microFont(), 1.1), Palette::textPrimary());
+    QLabel* title = oneLineLabel(window.title.toUpper(), tracked(microFont(), 1.1),
+                                 Palette::textPrimary(), kTitleMinimumScale);
+    title->setObjectName(QStringLiteral("ringTitle"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    // As wide as the ring and the texts beneath it need: nothing is elided at this width.
-    int needed = title->sizeHint().width();
+    int needed = gauge->minimumSizeHint().width();
     if (window.resetsAt) {
         QLabel* reset = oneLineLabel(relativeTimeText(*window.resetsAt, clock.now()), captionFont(),
                                      Palette::textSecondary());
@@ -182,5 +184,9 @@ LimitRing::LimitRing(const CodexLimitWindow& window, bool compact, const Clock& 
         needed = std::max(needed, reset->sizeHint().width());
     }
     column->addStretch();
-    setMinimumWidth(std::max(needed, gauge->minimumSizeHint().width()));
+    // A long title never widens the ring past its share of the row: it shrinks, then elides.
+    setMinimumWidth(needed);
+    m_wholeTextWidth =
+        std::max(needed, qCeil(kTitleMinimumScale *
+                               QFontMetricsF(title->font()).horizontalAdvance(title->text())));
 }

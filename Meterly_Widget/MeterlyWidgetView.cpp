@@ -22,7 +22,7 @@ QWidget* mediumContent(const CodexDashboardSnapshot& dashboard, const CodexAccou
     const auto withLimits =
         std::count_if(two.cbegin(), two.cend(), [](const auto& account) { return account.limits; });
     if (withLimits < 2)
-        return new SingleAccountMediumView(first, clock);
+        return new SingleAccountMediumView(first, dashboard, clock);
     return new MultiAccountMediumView(dashboard, clock);
 }
 
@@ -41,7 +41,7 @@ QWidget* content(WidgetFamily family, const LimitEntry& entry, const Clock& cloc
     case WidgetFamily::Small:
         break;
     }
-    return new SmallAccountView(first.first(), clock);
+    return new SmallAccountView(first.first(), *entry.dashboard, clock);
 }
 
 } // namespace

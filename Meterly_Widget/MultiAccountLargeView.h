@@ -1,6 +1,7 @@
 #pragma once
-// The large widget: a header with the number of connected accounts and the dashboard's age, up
-// to three account rows, and the token activity of the week shown when usage data exists.
+// The large widget: a header with the number of connected accounts and the age of the oldest
+// data shown, up to three account rows, and the token activity of the week shown when usage data
+// exists.
 
 #include "shared/DashboardSnapshot.h"
 #include "shared/Instant.h"

@@ -1,5 +1,6 @@
 #include "MultiAccountMediumView.h"
 
+#include "AccountFreshness.h"
 #include "AccountWidgetHeader.h"
 #include "DisplayAccounts.h"
 #include "SignalDot.h"
@@ -18,14 +19,17 @@
 
 namespace {
 
-QLayout* firstWindowBlock(const CodexLimitWindow& window, const Clock& clock)
+QLayout* leastWindowBlock(const CodexLimitSnapshot& limits, const Clock& clock)
 {
-    const qint64 remaining = remainingPercent(window);
+    const ShownWindows shown = windowsToShow(limits, 1);
+    const CodexLimitWindow& window = shown.windows.first();
+    const qint64 remaining = shownRemainingPercent(limits, window);
     auto* block = new QVBoxLayout;
     block->setSpacing(5);
     auto* heading = new QHBoxLayout;
-    QLabel* title =
-        oneLineLabel(window.title.toUpper(), tracked(microFont(), 0.8), Palette::textSecondary());
+    QLabel* title = oneLineLabel(window.title.toUpper(), tracked(microFont(), 0.8),
+                                 Palette::textSecondary(), 0.85);
+    title->setObjectName(QStringLiteral("windowTitle"));
     QLabel* percent =
         styledLabel(percentText(remaining), cardPercentFont(), limitTone(remaining).tone);
     percent->setObjectName(QStringLiteral("remainingPercent"));
@@ -34,28 +38,53 @@ QLayout* firstWindowBlock(const CodexLimitWindow& window, const Clock& clock)
     heading->addWidget(percent, 0, Qt::AlignBottom);
     block->addLayout(heading);
     block->addWidget(new CodexLimitTrack(remaining, 5));
+
+    QLabel* more = moreWindowsLabel(shown.more, tracked(microFont(), 0.45));
+    if (!window.resetsAt && !more)
+        return block;
+    auto* under = new QHBoxLayout;
     if (window.resetsAt) {
-        block->addWidget(
-            styledLabel(QStringLiteral("RESET ") + relativeTimeText(*window.resetsAt, clock.now()),
-                        tracked(microFont(), 0.45), Palette::textSecondary()));
+        under->addWidget(
+            oneLineLabel(QStringLiteral("RESET ") + relativeTimeText(*window.resetsAt, clock.now()),
+                         tracked(microFont(), 0.45), Palette::textSecondary(), 0.85),
+            1);
+    } else {
+        under->addStretch();
     }
+    if (more)
+        under->addWidget(more);
+    block->addLayout(under);
     return block;
 }
 
-QLayout* statusLine(const CodexLimitSnapshot& limits)
+QLayout* statusLine(const CodexLimitSnapshot& limits, const AccountFreshness& freshness,
+                    const Clock& clock)
 {
     const QFont font = tracked(microFont(), 0.35);
     auto* line = new QHBoxLayout;
     line->setSpacing(5);
-    if (limits.blocked) {
-        line->addWidget(new SignalDot(Palette::coral()));
-        line->addWidget(blockReasonLabel(*limits.blocked, font), 1);
-        return line;
+    // What is wrong with the data first, then the block, which it may no longer tell truly.
+    if (!freshness.isFresh()) {
+        line->addWidget(new SignalDot(Palette::amber()));
+        QLabel* warning =
+            oneLineLabel(freshnessWarning(freshness, clock.now()), font, Palette::amber(), 0.8);
+        warning->setObjectName(QStringLiteral("freshnessWarning"));
+        // Beside a block the warning stays whole and the block's reason gives way.
+        if (limits.blocked)
+            warning->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        line->addWidget(warning, limits.blocked ? 0 : 1);
     }
+    if (limits.blocked) {
+        if (freshness.isFresh())
+            line->addWidget(new SignalDot(Palette::coral()));
+        line->addWidget(blockReasonLabel(*limits.blocked, font), 1);
+    }
+    if (!freshness.isFresh() || limits.blocked)
+        return line;
     line->addWidget(new SignalDot(Palette::periwinkle()));
-    line->addWidget(
-        styledLabel(QString::number(limits.resetCreditTotal()) + QStringLiteral(" RESET"), font,
-                    Palette::textSecondary()));
+    line->addWidget(styledLabel(
+        countedText(limits.resetCreditTotal(), QStringLiteral("RESET"), QStringLiteral("RESETS")),
+        font, Palette::textSecondary()));
     line->addStretch();
     if (!limits.resetCredits.isEmpty() && limits.resetCredits.first().expiresAt) {
         line->addWidget(styledLabel(
@@ -67,7 +96,8 @@ QLayout* statusLine(const CodexLimitSnapshot& limits)
 
 } // namespace
 
-CompactAccountCard::CompactAccountCard(const CodexAccountSnapshot& account, const Clock& clock,
+CompactAccountCard::CompactAccountCard(const CodexAccountSnapshot& account,
+                                       const CodexDashboardSnapshot& dashboard, const Clock& clock,
                                        QWidget* parent)
     : CodexGlassCard(16, parent)
 {
@@ -78,9 +108,10 @@ CompactAccountCard::CompactAccountCard(const CodexAccountSnapshot& account, cons
     column->addLayout(new AccountWidgetHeader(account, true));
     if (account.limits) {
         if (!account.limits->windows.isEmpty())
-            column->addLayout(firstWindowBlock(account.limits->windows.first(), clock));
+            column->addLayout(leastWindowBlock(*account.limits, clock));
         column->addStretch();
-        column->addLayout(statusLine(*account.limits));
+        column->addLayout(
+            statusLine(*account.limits, freshnessOf(account, dashboard, clock.now()), clock));
     } else {
         column->addStretch();
     }
@@ -95,5 +126,5 @@ MultiAccountMediumView::MultiAccountMediumView(const CodexDashboardSnapshot& das
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     for (const CodexAccountSnapshot& account : displayAccounts(dashboard, 2))
-        row->addWidget(new CompactAccountCard(account, clock), 1);
+        row->addWidget(new CompactAccountCard(account, dashboard, clock), 1);
 }

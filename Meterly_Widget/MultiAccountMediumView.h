@@ -14,10 +14,12 @@ public:
                            QWidget* parent = nullptr);
 };
 
-// An account's first window with its track and reset time, and its reset-credit status line.
+// An account's window with the least left, with its track, reset time and how many more windows
+// it has, and a status line: why the data is stale or failed, else why the server blocks the
+// account, else its reset credits.
 class CompactAccountCard final : public CodexGlassCard {
     Q_OBJECT
 public:
-    CompactAccountCard(const CodexAccountSnapshot& account, const Clock& clock,
-                       QWidget* parent = nullptr);
+    CompactAccountCard(const CodexAccountSnapshot& account, const CodexDashboardSnapshot& dashboard,
+                       const Clock& clock, QWidget* parent = nullptr);
 };

@@ -1,5 +1,6 @@
 #include "SingleAccountMediumView.h"
 
+#include "AccountFreshness.h"
 #include "AccountWidgetHeader.h"
 #include "LimitRing.h"
 #include "SignalDot.h"
@@ -22,7 +23,22 @@ constexpr int kNextCreditColumnWidth = 72;
 constexpr int kRowSpacing = 16;
 constexpr int kRingSpacing = 18;
 
-QWidget* accountColumn(const CodexAccountSnapshot& account, const Clock& clock, QWidget* view)
+// "UPDATED 4 min. ago" while the data is fresh, else what is wrong with it, in amber.
+QLabel* ageLabel(const CodexLimitSnapshot& limits, const AccountFreshness& freshness,
+                 const Clock& clock)
+{
+    const bool fresh = freshness.isFresh();
+    QLabel* age = styledLabel(
+        fresh ? QStringLiteral("UPDATED ") + relativeTimeText(limits.fetchedAt, clock.now())
+              : freshnessWarning(freshness, clock.now(), FreshnessWords::Full),
+        tracked(microFont(), 0.5), fresh ? Palette::textSecondary() : Palette::amber());
+    age->setObjectName(QStringLiteral("updatedAge"));
+    age->setWordWrap(true);
+    return age;
+}
+
+QWidget* accountColumn(const CodexAccountSnapshot& account, const AccountFreshness& freshness,
+                       const Clock& clock, QWidget* view)
 {
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("accountColumn"));
@@ -35,14 +51,7 @@ QWidget* accountColumn(const CodexAccountSnapshot& account, const Clock& clock, 
     stack->addStretch();
     if (account.limits) {
         stack->addWidget(new CreditBadge(account.limits->resetCreditTotal()), 0, Qt::AlignLeft);
-        const double fetchedAt = account.limits->fetchedAt;
-        const bool stale = fetchedAt < clock.now() - SingleAccountMediumView::kStaleAfter;
-        QLabel* updated = styledLabel(
-            QStringLiteral("UPDATED ") + relativeTimeText(fetchedAt, clock.now()),
-            tracked(microFont(), 0.5), stale ? Palette::amber() : Palette::textSecondary());
-        updated->setObjectName(QStringLiteral("updatedAge"));
-        updated->setWordWrap(true);
-        stack->addWidget(updated);
+        stack->addWidget(ageLabel(*account.limits, freshness, clock));
     }
     return column;
 }
@@ -70,6 +79,7 @@ QWidget* nextCreditColumn(double expiresAt, const Clock& clock)
 } // namespace
 
 SingleAccountMediumView::SingleAccountMediumView(const CodexAccountSnapshot& account,
+                                                 const CodexDashboardSnapshot& dashboard,
                                                  const Clock& clock, QWidget* parent)
     : QWidget(parent)
 {
@@ -77,7 +87,8 @@ SingleAccountMediumView::SingleAccountMediumView(const CodexAccountSnapshot& acc
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(kRowSpacing);
-    m_accountColumn = accountColumn(account, clock, this);
+    m_accountColumn =
+        accountColumn(account, freshnessOf(account, dashboard, clock.now()), clock, this);
     m_row->addWidget(m_accountColumn);
     m_row->addWidget(new HairlineRule);
 
@@ -88,10 +99,16 @@ SingleAccountMediumView::SingleAccountMediumView(const CodexAccountSnapshot& acc
     }
     auto* rings = new QHBoxLayout;
     rings->setSpacing(kRingSpacing);
-    for (const CodexLimitWindow& window : account.limits->windows.mid(0, 2)) {
+    const ShownWindows shown = windowsToShow(*account.limits, 2);
+    for (const CodexLimitWindow& window : shown.windows) {
         auto* ring = new LimitRing(window, true, clock);
-        m_ringsMinimumWidth += ring->minimumWidth() + (m_ringsMinimumWidth > 0 ? kRingSpacing : 0);
+        m_ringsWholeTextWidth +=
+            ring->wholeTextWidth() + (m_ringsWholeTextWidth > 0 ? kRingSpacing : 0);
         rings->addWidget(ring, 1);
+    }
+    if (QLabel* more = moreWindowsLabel(shown.more, tracked(microFont(), 0.5))) {
+        rings->addWidget(more, 0, Qt::AlignTop);
+        m_ringsWholeTextWidth += kRingSpacing + more->sizeHint().width();
     }
     m_row->addLayout(rings, 1);
 
@@ -110,7 +127,7 @@ void SingleAccountMediumView::resizeEvent(QResizeEvent* event)
     if (!m_nextCredit)
         return;
     // Beside the rings only when they keep the width their texts need; else under the account.
-    const int besideWidth = kAccountColumnWidth + 2 * kRowSpacing + 1 + m_ringsMinimumWidth +
+    const int besideWidth = kAccountColumnWidth + 2 * kRowSpacing + 1 + m_ringsWholeTextWidth +
                             2 * kRowSpacing + 1 + kNextCreditColumnWidth;
     const bool beside = contentsRect().width() >= besideWidth;
     if (beside == m_nextCreditBeside)

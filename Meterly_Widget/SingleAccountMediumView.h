@@ -1,7 +1,8 @@
 #pragma once
-// The medium widget for one account: its header and credit badge on the left, its first two
-// windows as rings, and the next reset credit's expiry on the right, or under the account when
-// the rings would not keep the width their texts need.
+// The medium widget for one account: its header, credit badge and the age of its data on the
+// left, its two windows with the least left as rings and how many more it has, and the next reset
+// credit's expiry on the right, or under the account when the rings would not keep the width
+// their texts need.
 
 #include "shared/DashboardSnapshot.h"
 #include "shared/Instant.h"
@@ -15,10 +16,8 @@ class QHBoxLayout;
 class SingleAccountMediumView final : public QWidget {
     Q_OBJECT
 public:
-    // Limits older than this are flagged in amber.
-    static constexpr double kStaleAfter = 1800;
-
-    SingleAccountMediumView(const CodexAccountSnapshot& account, const Clock& clock,
+    SingleAccountMediumView(const CodexAccountSnapshot& account,
+                            const CodexDashboardSnapshot& dashboard, const Clock& clock,
                             QWidget* parent = nullptr);
 
 protected:
@@ -32,5 +31,5 @@ private:
     QWidget* m_nextCreditRule = nullptr;
     QWidget* m_nextCredit = nullptr;
     std::optional<bool> m_nextCreditBeside;
-    int m_ringsMinimumWidth = 0;
+    int m_ringsWholeTextWidth = 0;
 };

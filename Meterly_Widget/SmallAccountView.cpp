@@ -1,5 +1,6 @@
 #include "SmallAccountView.h"
 
+#include "AccountFreshness.h"
 #include "AccountWidgetHeader.h"
 #include "DisplayAccounts.h"
 #include "SignalDot.h"
@@ -19,9 +20,11 @@
 
 namespace {
 
-QLayout* remainingBlock(const CodexLimitWindow& window, const Clock& clock)
+QLayout* remainingBlock(const CodexLimitSnapshot& limits, const Clock& clock)
 {
-    const qint64 remaining = remainingPercent(window);
+    const ShownWindows shown = windowsToShow(limits, 1);
+    const CodexLimitWindow& window = shown.windows.first();
+    const qint64 remaining = shownRemainingPercent(limits, window);
     auto* block = new QVBoxLayout;
     block->setSpacing(4);
 
@@ -38,28 +41,49 @@ QLayout* remainingBlock(const CodexLimitWindow& window, const Clock& clock)
     figure->addStretch();
     block->addLayout(figure);
 
-    block->addWidget(
-        styledLabel(window.title.toUpper(), tracked(microFont(), 1.0), Palette::textSecondary()));
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(6);
+    QLabel* title = oneLineLabel(window.title.toUpper(), tracked(microFont(), 1.0),
+                                 Palette::textSecondary(), 0.85);
+    title->setObjectName(QStringLiteral("windowTitle"));
+    titleRow->addWidget(title, 1);
+    if (QLabel* more = moreWindowsLabel(shown.more, tracked(microFont(), 0.5)))
+        titleRow->addWidget(more);
+    block->addLayout(titleRow);
     block->addWidget(new CodexLimitTrack(remaining, 6));
     if (window.resetsAt) {
         block->addWidget(
-            styledLabel(QStringLiteral("RESET ") + relativeTimeText(*window.resetsAt, clock.now()),
-                        tracked(microFont(), 0.35), Palette::textSecondary()));
+            oneLineLabel(QStringLiteral("RESET ") + relativeTimeText(*window.resetsAt, clock.now()),
+                         tracked(microFont(), 0.35), Palette::textSecondary(), 0.85));
     }
     return block;
 }
 
-QLayout* statusLine(const CodexLimitSnapshot& limits)
+QLayout* statusLine(const CodexLimitSnapshot& limits, const AccountFreshness& freshness,
+                    const Clock& clock)
 {
     const QFont font = tracked(microFont(), 0.45);
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
-    if (limits.blocked) {
-        line->addWidget(new SignalDot(Palette::coral()));
-        line->addWidget(blockReasonLabel(*limits.blocked, font), 1);
-        return line;
+    // What is wrong with the data first, then the block, which it may no longer tell truly.
+    if (!freshness.isFresh()) {
+        line->addWidget(new SignalDot(Palette::amber()));
+        QLabel* warning =
+            oneLineLabel(freshnessWarning(freshness, clock.now()), font, Palette::amber(), 0.8);
+        warning->setObjectName(QStringLiteral("freshnessWarning"));
+        // Beside a block the warning stays whole and the block's reason gives way.
+        if (limits.blocked)
+            warning->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        line->addWidget(warning, limits.blocked ? 0 : 1);
     }
-    line->addWidget(new SignalDot(limitTone(remainingPercent(limits.windows.first())).tone));
+    if (limits.blocked) {
+        if (freshness.isFresh())
+            line->addWidget(new SignalDot(Palette::coral()));
+        line->addWidget(blockReasonLabel(*limits.blocked, font), 1);
+    }
+    if (!freshness.isFresh() || limits.blocked)
+        return line;
+    line->addWidget(new SignalDot(limitTone(lowestRemainingPercent(limits).value_or(100)).tone));
     const qint64 credits = limits.resetCreditTotal();
     line->addWidget(styledLabel(
         credits == 0 ? QStringLiteral("SYNCED")
@@ -76,7 +100,8 @@ QLayout* statusLine(const CodexLimitSnapshot& limits)
 
 } // namespace
 
-SmallAccountView::SmallAccountView(const CodexAccountSnapshot& account, const Clock& clock,
+SmallAccountView::SmallAccountView(const CodexAccountSnapshot& account,
+                                   const CodexDashboardSnapshot& dashboard, const Clock& clock,
                                    QWidget* parent)
     : QWidget(parent)
 {
@@ -93,7 +118,8 @@ SmallAccountView::SmallAccountView(const CodexAccountSnapshot& account, const Cl
         return;
     }
     column->addStretch();
-    column->addLayout(remainingBlock(account.limits->windows.first(), clock));
+    column->addLayout(remainingBlock(*account.limits, clock));
     column->addStretch();
-    column->addLayout(statusLine(*account.limits));
+    column->addLayout(
+        statusLine(*account.limits, freshnessOf(account, dashboard, clock.now()), clock));
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The small widget: one account's first limit window as a large percentage with its track and
-// reset time, and a status line with the reset credits.
+// The small widget: one account's window with the least left as a large percentage with its track
+// and reset time, how many more windows it has, and a status line: why the data is stale or
+// failed, else why the server blocks the account, else its reset credits.
 
 #include "shared/DashboardSnapshot.h"
 #include "shared/Instant.h"
@@ -10,6 +11,6 @@
 class SmallAccountView final : public QWidget {
     Q_OBJECT
 public:
-    SmallAccountView(const CodexAccountSnapshot& account, const Clock& clock,
-                     QWidget* parent = nullptr);
+    SmallAccountView(const CodexAccountSnapshot& account, const CodexDashboardSnapshot& dashboard,
+                     const Clock& clock, QWidget* parent = nullptr);
 };

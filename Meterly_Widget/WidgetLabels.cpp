@@ -1,5 +1,6 @@
 #include "WidgetLabels.h"
 
+#include "shared/LocalizedText.h"
 #include "visuals/FittingLabel.h"
 #include "visuals/Palette.h"
 #include "visuals/TextStyle.h"
@@ -23,6 +24,18 @@ QLabel* blockReasonLabel(const CodexAccountBlock& block, const QFont& font)
 {
     QLabel* label = oneLineLabel(blockReasonText(block.reason), font, Palette::coral(), 0.75);
     label->setObjectName(QStringLiteral("accountBlocked"));
+    return label;
+}
+
+QLabel* moreWindowsLabel(qsizetype more, const QFont& font)
+{
+    if (more <= 0)
+        return nullptr;
+    QLabel* label =
+        styledLabel(QStringLiteral("+") + QString::number(more), font, Palette::textSecondary());
+    label->setObjectName(QStringLiteral("moreWindows"));
+    label->setAccessibleName(
+        countedText(more, QStringLiteral("more limit"), QStringLiteral("more limits")));
     return label;
 }
 

@@ -18,6 +18,9 @@ QLabel* oneLineLabel(const QString& text, const QFont& font, const QColor& color
 // Why the server blocks the account, in coral, on one line.
 QLabel* blockReasonLabel(const CodexAccountBlock& block, const QFont& font);
 
+// "+2": how many windows the view has no room for (object name "moreWindows"); nullptr for none.
+QLabel* moreWindowsLabel(qsizetype more, const QFont& font);
+
 // "42%"
 QString percentText(qint64 remaining);
 

@@ -44,9 +44,12 @@ PlanChip::PlanChip(const QString& planLabel, QWidget* parent)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(7, 3, 7, 3);
-    row->addWidget(
-        styledLabel(planLabel.toUpper(), tracked(microFont(), 0.7), Palette::periwinkle()));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QLabel* plan =
+        oneLineLabel(planLabel.toUpper(), tracked(microFont(), 0.7), Palette::periwinkle());
+    plan->setObjectName(QStringLiteral("planLabel"));
+    row->addWidget(plan);
+    // Its row may give it less than the whole plan: the plan then elides.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
 void PlanChip::paintEvent(QPaintEvent*)

@@ -30,7 +30,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// The upper-cased plan on an indigo capsule ("PLUS").
+// The upper-cased plan on an indigo capsule ("PLUS"), elided when its row gives it less room.
 class PlanChip final : public QWidget {
     Q_OBJECT
 public:

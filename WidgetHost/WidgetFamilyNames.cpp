@@ -22,3 +22,16 @@ std::optional<WidgetFamily> familyFromName(const QString& name)
     }
     return std::nullopt;
 }
+
+QString familyTitle(WidgetFamily family)
+{
+    switch (family) {
+    case WidgetFamily::Small:
+        return QStringLiteral("Small widget");
+    case WidgetFamily::Medium:
+        return QStringLiteral("Medium widget");
+    case WidgetFamily::Large:
+        return QStringLiteral("Large widget");
+    }
+    return {};
+}

@@ -1,5 +1,6 @@
 #include "WidgetWindow.h"
 
+#include "WidgetFamilyNames.h"
 #include "WidgetFrame.h"
 
 #include <QContextMenuEvent>
@@ -23,7 +24,8 @@ WidgetWindow::WidgetWindow(const DesktopWidget& widget, const WidgetPlacement& p
     , m_frame(new WidgetFrame(widget, placement.family, this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    setWindowTitle(widget.configuration().displayName);
+    setWindowTitle(widget.configuration().displayName + QStringLiteral(" — ") +
+                   familyTitle(placement.family));
     setFixedSize(m_frame->size());
     if (placement.position)
         move(*placement.position);

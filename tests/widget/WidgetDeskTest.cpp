@@ -87,6 +87,9 @@ TEST_F(WidgetDesks, ShowsTheStoredPlacementsElseOneLargeWidget)
     for (const WidgetWindow* window : shown) {
         if (window->placement().family == WidgetFamily::Small) {
             EXPECT_EQ(window->pos(), QPoint(40, 60));
+            EXPECT_EQ(window->windowTitle(), QStringLiteral("Meterly — Small widget"));
+        } else {
+            EXPECT_EQ(window->windowTitle(), QStringLiteral("Meterly — Medium widget"));
         }
     }
 }

@@ -77,16 +77,16 @@ TEST_F(WidgetHost, TextListsWhatEachFamilyShowsInReadingOrder)
 
     HostRun small = runHost({QStringLiteral("--text"), QStringLiteral("small")});
     ASSERT_EQ(small.exitCode, 0) << small.err.toStdString();
-    EXPECT_EQ(lines(small.out),
-              QStringList({"Personal", "72%", "LEFT", "5-HOUR", "RESET in 2 hr.", "SYNCED"}));
+    EXPECT_EQ(lines(small.out), QStringList({"Personal", "56%", "LEFT", "WEEKLY", "+1",
+                                             "RESET in 3 days", "SYNCED"}));
 
     HostRun large = runHost({QStringLiteral("--text"), QStringLiteral("large")});
     ASSERT_EQ(large.exitCode, 0) << large.err.toStdString();
     const QStringList shown = lines(large.out);
     EXPECT_EQ(shown.mid(0, 15),
-              QStringList({"METERLY", "Account signals", "2 CONNECTED", "3 hr. ago", "Personal",
-                           "5-HOUR", "72%", "RESET in 2 hr.", "WEEKLY", "56%", "RESET in 3 days",
-                           "Work", "No limit data", "TOKEN ACTIVITY", shown.value(14)}));
+              QStringList({"METERLY", "Account signals", "2 CONNECTED", "now", "Personal", "5-HOUR",
+                           "72%", "RESET in 2 hr.", "WEEKLY", "56%", "RESET in 3 days", "Work",
+                           "No limit data", "TOKEN ACTIVITY", shown.value(14)}));
     EXPECT_EQ(shown.mid(15, 6),
               QStringList({"Personal", "7D", "TODAY", "1K TOKENS", "STREAK", "4 DAYS"}));
 }

@@ -55,6 +55,36 @@ CodexUsageSnapshot usageReaching(qint64 weeksBack, double now)
     return usage;
 }
 
+CodexDashboardSnapshot failingTwoLimitDashboard(double now)
+{
+    const double fetchedAt = now - 3 * 3600;
+    const auto limitsOf = [&](const QString& secondLimit, std::initializer_list<qint64> used) {
+        const QStringList titles{QStringLiteral("5-hour"), QStringLiteral("Weekly"),
+                                 secondLimit + QStringLiteral(" · 5-hour"),
+                                 secondLimit + QStringLiteral(" · Weekly")};
+        const double resets[] = {now + 2 * 3600, now + 3 * 86400, now + 4 * 3600, now + 5 * 86400};
+        CodexLimitSnapshot limits = limitsWith({}, 2, fetchedAt);
+        for (const qint64 percent : used) {
+            const qsizetype i = limits.windows.size();
+            limits.windows.append(limitWindow(titles.at(i), percent, resets[i]));
+        }
+        return limits;
+    };
+    CodexAccountSnapshot ada =
+        accountNamed(QStringLiteral("Ada Lovelace"),
+                     limitsOf(QStringLiteral("GPT-5.3-Codex-Spark"), {8, 35, 20, 71}));
+    ada.limits->plan = QStringLiteral("enterprise Business Premium Annual");
+    ada.email = QStringLiteral("ada.lovelace@analytical-engines.example.com");
+    ada.errorMessage = QStringLiteral("Codex app server did not answer within 30 seconds.");
+    CodexAccountSnapshot work = accountNamed(
+        QStringLiteral("Work"),
+        limitsOf(QStringLiteral("GPT-5.3-Codex-Spark-Extended-Preview"), {8, 60, 50, 100}));
+    work.limits->plan = QStringLiteral("pro");
+    work.errorMessage = QStringLiteral("Codex app server: Not signed in. Run `codex login` in this "
+                                       "folder first.");
+    return {now - 15, {ada, work}, 5};
+}
+
 QStringList namesOf(const QList<CodexAccountSnapshot>& accounts)
 {
     QStringList names;

@@ -25,6 +25,12 @@ CodexAccountSnapshot accountNamed(const QString& name,
 CodexUsageSnapshot usageReaching(qint64 weeksBack, double now = kFixedNow);
 QStringList namesOf(const QList<CodexAccountSnapshot>& accounts);
 
+// Two accounts whose reads have failed for three hours, each with two limits of a 5-hour and a
+// weekly window under long titles. "Ada Lovelace" (plan "Enterprise Business Premium Annual",
+// 92/65/80/29 % left) binds only in the second limit's weekly window; "Work" (92/40/50/0 % left)
+// has one window used up. Saved 15 seconds before `now` at a 5-minute refresh interval.
+CodexDashboardSnapshot failingTwoLimitDashboard(double now = kFixedNow);
+
 // Records the ReloadTimelines signals of the session bus.
 class ReloadSignalRecorder final : public QObject {
     Q_OBJECT

@@ -75,6 +75,45 @@ protected:
         }
     }
 
+    // Every visible widget lies inside the view and every text inside its margins: nothing is
+    // drawn past the widget's edge. Glows may fade out past it.
+    void expectNothingOutside() const
+    {
+        for (const QWidget* widget : m_view->findChildren<QWidget*>()) {
+            if (!widget->isVisibleTo(m_view.get()) ||
+                widget->objectName() == QStringLiteral("shadowLayer"))
+                continue;
+            const auto* label = qobject_cast<const QLabel*>(widget);
+            SCOPED_TRACE((label ? label->text() : widget->objectName()).toStdString());
+            const QRect box(widget->mapTo(m_view.get(), QPoint()), widget->size());
+            const QRect room = label ? m_view->contentsRect() : m_view->rect();
+            EXPECT_TRUE(room.contains(box))
+                << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+        }
+    }
+
+    // The visible texts of the labels named so, sorted; each one checked to show whole.
+    QStringList wholeTextsNamed(const char* name) const
+    {
+        QStringList texts;
+        for (const QLabel* label : m_view->findChildren<QLabel*>(QString::fromLatin1(name))) {
+            if (!label->isVisibleTo(m_view.get()))
+                continue;
+            texts.append(label->text());
+            if (label->wordWrap()) {
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+                continue;
+            }
+            const auto* fitting = qobject_cast<const FittingLabel*>(label);
+            const qreal scale = fitting ? fitting->minimumScale() : 1;
+            EXPECT_LE(scale * QFontMetricsF(label->font()).horizontalAdvance(label->text()),
+                      label->contentsRect().width() + 0.5)
+                << label->text().toStdString();
+        }
+        texts.sort();
+        return texts;
+    }
+
     template <class T> T* find(const char* name) const
     {
         return m_view->findChild<T*>(QString::fromLatin1(name));
@@ -229,7 +268,10 @@ TEST_F(WidgetViews, SmallStatusAndBadgesCountResetCredits)
     texts = textsOf(WidgetFamily::Medium, CodexDashboardSnapshot{kFixedNow, {synced}});
     EXPECT_TRUE(texts.contains(QStringLiteral("0 RESETS")));
     texts = textsOf(WidgetFamily::Medium, CodexDashboardSnapshot{kFixedNow, {synced, one}});
-    EXPECT_EQ(texts.count(QStringLiteral("0 RESET")), 1);
+    EXPECT_EQ(texts.count(QStringLiteral("0 RESETS")), 1);
+    EXPECT_EQ(texts.count(QStringLiteral("1 RESET")), 1);
+    texts = textsOf(WidgetFamily::Large, CodexDashboardSnapshot{kFixedNow, {synced, one}});
+    EXPECT_TRUE(texts.contains(QStringLiteral("1 CREDIT"))) << texts.join('|').toStdString();
 }
 
 TEST_F(WidgetViews, CountsCreditsTheServerReportedWithoutListingThem)
@@ -242,7 +284,7 @@ TEST_F(WidgetViews, CountsCreditsTheServerReportedWithoutListingThem)
     EXPECT_TRUE(texts.contains(QStringLiteral("2 RESETS"))) << texts.join('|').toStdString();
     const CodexAccountSnapshot other = withCredits(accountNamed(QStringLiteral("Other")), 1);
     texts = textsOf(WidgetFamily::Medium, CodexDashboardSnapshot{kFixedNow, {counted, other}});
-    EXPECT_TRUE(texts.contains(QStringLiteral("2 RESET")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("2 RESETS")));
     texts = textsOf(WidgetFamily::Large, CodexDashboardSnapshot{kFixedNow, {counted, other}});
     EXPECT_TRUE(texts.contains(QStringLiteral("2 CREDITS"))) << texts.join('|').toStdString();
 }
@@ -256,7 +298,7 @@ TEST_F(WidgetViews, SingleMediumFlagsStaleLimitsAndHeaderShowsErrors)
     render(WidgetFamily::Medium, CodexDashboardSnapshot{kFixedNow, {stale}});
     const QLabel* updated = find<QLabel>("updatedAge");
     ASSERT_TRUE(updated);
-    EXPECT_EQ(updated->text(), QStringLiteral("UPDATED 30 min. ago"));
+    EXPECT_EQ(updated->text(), QStringLiteral("SYNC FAILED · STALE · 30 min. ago"));
     EXPECT_EQ(updated->palette().color(QPalette::WindowText), QColor(255, 181, 112));
     EXPECT_TRUE(find<QWidget>("accountWarning"));
     const QLabel* email = child<QLabel>(m_view.get(), QStringLiteral("accountEmail"));
@@ -318,7 +360,29 @@ TEST_F(WidgetViews, EveryFamilyMarksABlockedAccount)
         const QLabel* mark = find<QLabel>("accountBlocked");
         ASSERT_TRUE(mark);
         EXPECT_EQ(mark->text(), QStringLiteral("Workspace usage limit reached"));
+        // Nothing is left of a blocked account, whatever its windows say.
+        if (family == WidgetFamily::Small) {
+            const QLabel* percent = find<QLabel>("remainingPercent");
+            ASSERT_TRUE(percent);
+            EXPECT_EQ(percent->text(), QStringLiteral("0%"));
+        }
         expectTextsFit();
+    }
+
+    // Old data says so beside the block, whole; the block's reason gives way.
+    blocked.limits->fetchedAt = kFixedNow - 3 * 3600;
+    for (const WidgetFamily family :
+         {WidgetFamily::Small, WidgetFamily::Medium, WidgetFamily::Large}) {
+        SCOPED_TRACE(int(family));
+        render(family, CodexDashboardSnapshot{kFixedNow, family == WidgetFamily::Small
+                                                             ? QList{blocked}
+                                                             : QList{blocked, other}});
+        QCoreApplication::processEvents();
+        const QLabel* mark = find<QLabel>("accountBlocked");
+        ASSERT_TRUE(mark);
+        EXPECT_TRUE(mark->isVisibleTo(m_view.get()));
+        EXPECT_EQ(wholeTextsNamed("freshnessWarning"), QStringList{"STALE · 3 hr. ago"});
+        expectNothingOutside();
     }
 }
 
@@ -370,5 +434,211 @@ TEST_F(WidgetViews, PreviewDashboardShowsPersonalInTheSmallFamily)
 {
     const QStringList texts =
         textsOf(WidgetFamily::Small, buildPreviewDashboard(kFixedNow, *currentCalendar()));
-    EXPECT_EQ(texts.mid(0, 3), QStringList({"Personal", "72%", "LEFT"}));
+    EXPECT_EQ(texts.mid(0, 3), QStringList({"Personal", "56%", "LEFT"}));
+}
+
+namespace {
+
+struct BindingCase {
+    const char* name;
+    WidgetFamily family;
+    QStringList accounts;
+    QStringList percents; // sorted
+    QStringList more;
+    QStringList warnings;
+};
+
+void PrintTo(const BindingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FailingTwoLimits : public WidgetViews, public ::testing::WithParamInterface<BindingCase> {};
+
+} // namespace
+
+TEST_P(FailingTwoLimits, ShowTheWindowsThatBindAndNeverCallOldDataFresh)
+{
+    const BindingCase& c = GetParam();
+    CodexDashboardSnapshot dashboard = failingTwoLimitDashboard();
+    dashboard.accounts.removeIf([&](const auto& a) { return !c.accounts.contains(a.name); });
+    const QStringList texts = textsOf(c.family, dashboard);
+    QCoreApplication::processEvents();
+
+    const char* percentName = c.family == WidgetFamily::Large   ? "barPercent"
+                              : m_view->findChild<LimitRing*>() ? "ringPercent"
+                                                                : "remainingPercent";
+    EXPECT_EQ(wholeTextsNamed(percentName), c.percents);
+    EXPECT_EQ(wholeTextsNamed("moreWindows"), c.more);
+    QStringList warnings = wholeTextsNamed("freshnessWarning") + wholeTextsNamed("updatedAge");
+    EXPECT_EQ(warnings, c.warnings);
+    for (const QString& text : texts) {
+        EXPECT_NE(text, QStringLiteral("SYNCED"));
+        EXPECT_FALSE(text.startsWith(QStringLiteral("UPDATED"))) << text.toStdString();
+        EXPECT_FALSE(text.endsWith(QStringLiteral("sec. ago"))) << text.toStdString();
+    }
+    if (c.family == WidgetFamily::Large) {
+        EXPECT_EQ(wholeTextsNamed("dataAge"), QStringList{"STALE · 3 hr. ago"});
+        EXPECT_EQ(wholeTextsNamed("connectedCount"), QStringList{"0 OF 2 CONNECTED"});
+    }
+    expectNothingOutside();
+}
+
+INSTANTIATE_TEST_SUITE_P(Widget, FailingTwoLimits,
+                         ::testing::Values(BindingCase{"Small",
+                                                       WidgetFamily::Small,
+                                                       {"Ada Lovelace", "Work"},
+                                                       {"29%"},
+                                                       {"+3"},
+                                                       {"STALE · 3 hr. ago"}},
+                                           BindingCase{"MediumTwoAccounts",
+                                                       WidgetFamily::Medium,
+                                                       {"Ada Lovelace", "Work"},
+                                                       {"0%", "29%"},
+                                                       {"+3", "+3"},
+                                                       {"STALE · 3 hr. ago", "STALE · 3 hr. ago"}},
+                                           BindingCase{"MediumOneAccount",
+                                                       WidgetFamily::Medium,
+                                                       {"Ada Lovelace"},
+                                                       {"29%", "65%"},
+                                                       {"+2"},
+                                                       {"SYNC FAILED · STALE · 3 hr. ago"}},
+                                           BindingCase{"MediumOneAccountUsedUp",
+                                                       WidgetFamily::Medium,
+                                                       {"Work"},
+                                                       {"0%", "40%"},
+                                                       {"+2"},
+                                                       {"SYNC FAILED · STALE · 3 hr. ago"}},
+                                           BindingCase{"Large",
+                                                       WidgetFamily::Large,
+                                                       {"Ada Lovelace", "Work"},
+                                                       {"0%", "29%", "40%", "65%"},
+                                                       {"+2", "+2"},
+                                                       {"SYNC FAILED · STALE · 3 hr. ago",
+                                                        "SYNC FAILED · STALE · 3 hr. ago"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WidgetViews, SmallStatusSaysWhyTheDataCannotBeTrusted)
+{
+    const struct {
+        const char* name;
+        double age;
+        std::optional<qint64> intervalMinutes;
+        bool failed;
+        const char* status;
+    } cases[] = {
+        {"fresh", 60, std::nullopt, false, "SYNCED"},
+        {"failed, still recent", 4 * 60, std::nullopt, true, "SYNC FAILED · 4 min. ago"},
+        {"older than two default intervals", 11 * 60, std::nullopt, false, "STALE · 11 min. ago"},
+        {"fresh at an hourly interval", 90 * 60, 60, false, "SYNCED"},
+        {"failed and stale", 3 * 3600, 5, true, "STALE · 3 hr. ago"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CodexAccountSnapshot account = accountNamed(QStringLiteral("Solo"));
+        account.limits = limitsWith({30, 60}, 0, kFixedNow - c.age);
+        if (c.failed)
+            account.errorMessage = QStringLiteral("Codex did not answer.");
+        const QStringList texts = textsOf(
+            WidgetFamily::Small, CodexDashboardSnapshot{kFixedNow, {account}, c.intervalMinutes});
+        EXPECT_EQ(texts.last(), QString::fromUtf8(c.status));
+    }
+}
+
+TEST_F(WidgetViews, LargeRowReadsItsLimitsAsOneNamedElement)
+{
+    render(WidgetFamily::Large, failingTwoLimitDashboard());
+    const auto groups = m_view->findChildren<QWidget*>(QStringLiteral("limitBars"));
+    ASSERT_EQ(groups.size(), 2);
+    QStringList names;
+    for (QWidget* group : groups) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(group);
+        ASSERT_TRUE(accessible);
+        EXPECT_EQ(accessible->childCount(), 0);
+        EXPECT_EQ(accessible->role(), QAccessible::StaticText);
+        names.append(accessible->text(QAccessible::Name));
+    }
+    names.sort();
+    EXPECT_EQ(names,
+              QStringList({"Ada Lovelace limits: Weekly, 65 percent remaining; "
+                           "GPT-5.3-Codex-Spark · Weekly, 29 percent remaining; 2 more limits",
+                           "Work limits: Weekly, 40 percent remaining; "
+                           "GPT-5.3-Codex-Spark-Extended-Preview · Weekly, 0 percent "
+                           "remaining; 2 more limits"}));
+}
+
+TEST_F(WidgetViews, LongPlanElidesAndTheAccountNameStays)
+{
+    render(WidgetFamily::Large, failingTwoLimitDashboard());
+    QCoreApplication::processEvents();
+    const QLabel* plan = find<QLabel>("planLabel");
+    const QLabel* name = find<QLabel>("accountName");
+    ASSERT_TRUE(plan && name);
+    EXPECT_EQ(plan->text(), QStringLiteral("ENTERPRISE BUSINESS PREMIUM ANNUAL"));
+    const QWidget* row = plan->parentWidget()->parentWidget();
+    EXPECT_LE(plan->parentWidget()->width(), row->width() / 2);
+    EXPECT_EQ(name->text(), QStringLiteral("Ada Lovelace"));
+    EXPECT_GE(name->width(), std::min(name->sizeHint().width(), 48));
+    expectNothingOutside();
+}
+
+TEST_F(WidgetViews, AccountErrorsShowTheErrorWrappedAndNoOpenAppHint)
+{
+    const QString signedOut =
+        QStringLiteral("Codex app server: Not signed in. Run `codex login` in this folder first.");
+    CodexAccountSnapshot work = accountNamed(QStringLiteral("Work"));
+    work.errorMessage = signedOut;
+    CodexAccountSnapshot home = accountNamed(QStringLiteral("Home"));
+    home.errorMessage =
+        signedOut + QStringLiteral(" ") + signedOut + QStringLiteral(" ") + signedOut;
+    for (const WidgetFamily family : {WidgetFamily::Small, WidgetFamily::Medium}) {
+        SCOPED_TRACE(int(family));
+        render(family, CodexDashboardSnapshot{kFixedNow, {work}});
+        const QLabel* message = find<QLabel>("emptyLimitMessage");
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->text(), signedOut);
+        EXPECT_FALSE(find<QLabel>("emptyLimitHint"));
+    }
+
+    // Rows with room take the lines the error needs; three rows share the height.
+    const auto errorsIn = [&](const QList<CodexAccountSnapshot>& accounts) {
+        render(WidgetFamily::Large, CodexDashboardSnapshot{kFixedNow, accounts});
+        QCoreApplication::processEvents();
+        expectTextsFit();
+        expectNothingOutside();
+        QStringList shown;
+        for (const QLabel* label : m_view->findChildren<QLabel*>(QStringLiteral("limitsMissing")))
+            shown.append(label->text());
+        return shown;
+    };
+    QStringList shown = errorsIn({work});
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_GT(shown.first().count(QLatin1Char('\n')), 0) << shown.first().toStdString();
+    EXPECT_EQ(shown.first().simplified(), signedOut);
+    shown = errorsIn({home, work, home});
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown.first().count(QLatin1Char('\n')), 1);
+    EXPECT_TRUE(shown.first().endsWith(QChar(0x2026))) << shown.first().toStdString();
+}
+
+TEST_F(WidgetViews, LargeKeepsThreeStaleRowsWholeBesideTheTokenPanel)
+{
+    CodexDashboardSnapshot dashboard = failingTwoLimitDashboard();
+    CodexAccountSnapshot blocked = dashboard.accounts.first();
+    blocked.name = QStringLiteral("Team");
+    blocked.limits->blocked =
+        CodexAccountBlock{CodexBlockReason::WorkspaceUsageLimitReached, kFixedNow + 3600};
+    dashboard.accounts.append(blocked);
+    for (CodexAccountSnapshot& account : dashboard.accounts)
+        account.usage = usageReaching(1);
+    render(WidgetFamily::Large, dashboard);
+    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(find<QWidget>("tokenActivityPanel"));
+    const auto rows = m_view->findChildren<QWidget*>(QStringLiteral("limitOnlyAccountRow"));
+    ASSERT_EQ(rows.size(), 3);
+    for (const QWidget* row : rows)
+        EXPECT_GE(row->height(), row->minimumSizeHint().height()) << row->y();
+    EXPECT_TRUE(wholeTextsNamed("freshnessWarning").contains(QStringLiteral("STALE · 3 hr. ago")));
+    expectNothingOutside();
 }
