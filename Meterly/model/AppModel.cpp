@@ -24,12 +24,6 @@ QString executableNotFoundMessage()
     return CodexAppServerError::executableNotFound().errorDescription();
 }
 
-bool hasAnyLimits(const CodexDashboardSnapshot& dashboard)
-{
-    return std::any_of(dashboard.accounts.cbegin(), dashboard.accounts.cend(),
-                       [](const CodexAccountSnapshot& account) { return account.limits; });
-}
-
 } // namespace
 
 AppModel::AppModel(const Clock& clock, WaitTimerFactory waitTimers, ReadTimeouts readTimeouts,
@@ -308,7 +302,8 @@ void AppModel::finishRefresh(const QList<CodexAccountProfile>& profiles, bool ev
         // The dashboard just went to the same store; the widget clamps a stale week itself.
         (void)SharedSnapshotStore::saveWeekOffset(offset);
     }
-    if (!hasAnyLimits(dashboard))
+    // Older limits kept from earlier reads do not count: the banner says none is current.
+    if (dashboard.connectedAccounts() == 0)
         setErrorMessage(kNothingRefreshedMessage);
     TimelineReloadSignal::send(TimelineReloadSignal::kMeterlyWidgetKind);
     endRefresh();
