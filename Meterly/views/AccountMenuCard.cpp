@@ -43,7 +43,8 @@ public:
         setTextColor(this, Palette::periwinkle());
         setContentsMargins(8, 4, 8, 4);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        setAccessibleName(QStringLiteral("Plan: ") + text());
+        // Read as written, not spelled out as the capitals might be.
+        setAccessibleName(QStringLiteral("Plan: ") + oneLineText(plan));
     }
 
     QSize sizeHint() const override

@@ -124,7 +124,7 @@ TEST_F(UiAccountCard, ShowsTwoLimitsOfFailingHoursOldDataWholeAndSaysSo)
     EXPECT_EQ(plan->text(), "ENTERPRISE BUSINESS PREMIUM ANNUAL");
     EXPECT_GE(name->width(), QFontMetrics(name->font()).horizontalAdvance("Ada Lovelace"));
     EXPECT_LE(plan->width(), m_card->width() / 2);
-    EXPECT_EQ(plan->accessibleName(), "Plan: ENTERPRISE BUSINESS PREMIUM ANNUAL");
+    EXPECT_EQ(plan->accessibleName(), "Plan: Enterprise Business Premium Annual");
 
     auto* failed = child<QLabel>(m_card.get(), "refreshFailed");
     ASSERT_TRUE(failed);
