@@ -39,8 +39,11 @@ void PanelWindow::setMode(Mode mode)
     m_panel->setWindowFlags(mode == Mode::Popup ? kPopupFlags : Qt::WindowFlags(Qt::Window));
 }
 
-void PanelWindow::fitToContent()
+void PanelWindow::fitToContent(const QScreen* screen)
 {
+    // Never taller than the screen: the panel's list gives way and scrolls instead.
+    if (screen)
+        m_panel->setMaximumHeight(screen->availableGeometry().height());
     if (QLayout* layout = m_panel->layout())
         layout->activate();
     const int width = m_panel->width();
@@ -62,13 +65,23 @@ void PanelWindow::toggleBeside(const QRect& anchor)
 void PanelWindow::showBeside(const QRect& anchor)
 {
     setMode(Mode::Popup);
-    fitToContent();
-    const QScreen* screen = QGuiApplication::screenAt(anchor.center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen)
-        m_panel->move(popupPosition(m_panel->size(), anchor, screen->availableGeometry()));
+    m_anchor = anchor;
+    fitToContent(anchorScreen());
+    placeBesideAnchor();
     present();
+}
+
+const QScreen* PanelWindow::anchorScreen() const
+{
+    if (const QScreen* screen = QGuiApplication::screenAt(m_anchor.center()))
+        return screen;
+    return QGuiApplication::primaryScreen();
+}
+
+void PanelWindow::placeBesideAnchor()
+{
+    if (const QScreen* screen = anchorScreen())
+        m_panel->move(popupPosition(m_panel->size(), m_anchor, screen->availableGeometry()));
 }
 
 void PanelWindow::grabPointer()
@@ -84,7 +97,7 @@ void PanelWindow::showAsWindow()
 {
     if (!m_panel->isVisible() || m_mode != Mode::Window) {
         setMode(Mode::Window);
-        fitToContent();
+        fitToContent(m_panel->screen());
     }
     // A window that Escape minimised comes back as it was.
     m_panel->setWindowState(m_panel->windowState() & ~Qt::WindowMinimized);
@@ -124,6 +137,12 @@ bool PanelWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched != m_panel || !m_panel->isVisible())
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::Resize:
+        // A popup that grows or shrinks while open (a refresh ends) stays beside its anchor and
+        // on the screen.
+        if (m_mode == Mode::Popup)
+            placeBesideAnchor();
+        break;
     case QEvent::WindowActivate:
         if (m_mode == Mode::Popup)
             grabPointer();

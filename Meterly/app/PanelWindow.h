@@ -1,7 +1,8 @@
 #pragma once
 // Puts the panel on screen: as a frameless popup beside the tray icon that closes when it loses
 // the focus or, under X11, on a click anywhere outside it (the bare root window takes no focus);
-// or, on a desktop without a tray, as an ordinary window. Escape closes the popup; the window's
+// or, on a desktop without a tray, as an ordinary window; either no taller than the screen's
+// available area. Escape closes the popup; the window's
 // Escape and close button minimise it, or hide it while a tray shows the icon, so that Meterly
 // never runs on unseen. Each opens with the keyboard focus on its first control.
 
@@ -9,6 +10,7 @@
 #include <QObject>
 #include <QRect>
 
+class QScreen;
 class QWidget;
 
 class PanelWindow : public QObject {
@@ -38,12 +40,15 @@ protected:
 private:
     void setMode(Mode mode);
     void present();
-    void fitToContent();
+    void fitToContent(const QScreen* screen);
+    const QScreen* anchorScreen() const;
+    void placeBesideAnchor();
     void putAway();
     void grabPointer();
 
     QWidget* m_panel;
     Mode m_mode = Mode::Popup;
+    QRect m_anchor;
     QElapsedTimer m_sinceFocusLost;
     bool m_trayShown = false;
 };

@@ -24,12 +24,6 @@ QString executableNotFoundMessage()
     return CodexAppServerError::executableNotFound().errorDescription();
 }
 
-bool hasAnyLimits(const CodexDashboardSnapshot& dashboard)
-{
-    return std::any_of(dashboard.accounts.cbegin(), dashboard.accounts.cend(),
-                       [](const CodexAccountSnapshot& account) { return account.limits; });
-}
-
 } // namespace
 
 AppModel::AppModel(const Clock& clock, WaitTimerFactory waitTimers, ReadTimeouts readTimeouts,
@@ -357,7 +351,8 @@ void AppModel::keepRefreshedDashboard(const CodexDashboardSnapshot& dashboard,
         setUsageWeekOffset(weekOffset);
     if (records.plan && !records.plan->alerts.isEmpty())
         Q_EMIT alertsDue(records.plan->alerts);
-    if (!hasAnyLimits(dashboard))
+    // Older limits kept from earlier reads do not count: the banner says none is current.
+    if (dashboard.connectedAccounts() == 0)
         setErrorMessage(kNothingRefreshedMessage);
     TimelineReloadSignal::send(TimelineReloadSignal::kMeterlyWidgetKind);
     endRefresh();

@@ -19,7 +19,9 @@ int estimatedCardHeight(const CodexAccountSnapshot& account)
     if (!account.limits || account.limits->windows.isEmpty())
         return 110;
     const qint64 credits = account.limits->resetCreditTotal();
-    return 160 + (credits > 0 ? 42 + 23 * int(std::min<qint64>(credits, 1000)) : 0);
+    const int windowRows = int(std::min<qsizetype>((account.limits->windows.size() + 1) / 2, 100));
+    return 100 + 60 * windowRows + (account.errorMessage ? 20 : 0) +
+           (credits > 0 ? 42 + 23 * int(std::min<qint64>(credits, 1000)) : 0);
 }
 
 int estimatedUsageSectionHeight(const CodexDashboardSnapshot& dashboard)
@@ -78,8 +80,11 @@ void AccountCardList::setDashboard(const CodexDashboardSnapshot& dashboard, qint
 
     for (const CodexAccountSnapshot& account : dashboard.accounts) {
         addRow(estimatedCardHeight(account), [this, account](QWidget* parent) {
-            return new AccountMenuCard(account, m_clock, parent,
-                                       m_cardExtras ? m_cardExtras(account) : AccountCardExtras());
+            AccountCardExtras extras = m_cardExtras ? m_cardExtras(account) : AccountCardExtras();
+            extras.isStale = [this](double fetchedAt) {
+                return m_dashboard.isStale(fetchedAt, m_clock.now());
+            };
+            return new AccountMenuCard(account, m_clock, parent, extras);
         });
     }
     if (dashboard.hasUsageData()) {
@@ -184,5 +189,6 @@ QSize AccountCardList::sizeHint() const
 
 QSize AccountCardList::minimumSizeHint() const
 {
-    return {0, std::min(m_content->minimumSizeHint().height(), kMaximumHeight)};
+    // On a short screen the list gives way and scrolls, so the header and footer stay in view.
+    return {0, std::min(m_content->minimumSizeHint().height(), kMinimumHeight)};
 }

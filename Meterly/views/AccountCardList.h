@@ -1,7 +1,7 @@
 #pragma once
 // The panel's scrolling body: "USAGE LIMITS", one AccountMenuCard per account and, when any
-// account has daily usage, the MenuUsagePulseSection. As high as its content, at most 620, with
-// hidden scroll bars.
+// account has daily usage, the MenuUsagePulseSection. As high as its content, at most 620 (and
+// down to 120 where the screen is short), with hidden scroll bars.
 //
 // Cards are built only near the visible part of the list and let go again far from it, so a
 // dashboard of hundreds of accounts opens at once and keeps few live widgets. A new dashboard
@@ -25,6 +25,7 @@ class AccountCardList : public QScrollArea {
     Q_OBJECT
 public:
     static constexpr int kMaximumHeight = 620;
+    static constexpr int kMinimumHeight = 120;
 
     explicit AccountCardList(const Clock& clock, QWidget* parent = nullptr);
     ~AccountCardList() override;

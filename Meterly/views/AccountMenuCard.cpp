@@ -6,6 +6,7 @@
 #include "SymbolLabel.h"
 #include "SymbolView.h"
 #include "shared/BlockText.h"
+#include "shared/LocalizedText.h"
 #include "shared/OutsideText.h"
 #include "visuals/CodexAccountGlyph.h"
 #include "visuals/FittingLabel.h"
@@ -17,6 +18,7 @@
 #include "visuals/ShadowLayer.h"
 #include "visuals/TextStyle.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -24,9 +26,14 @@
 
 namespace {
 
-// The plan on an indigo capsule.
+constexpr int kWindowsPerRow = 2;
+
+// The plan on an indigo capsule. A long plan name elides: the account's name beside it matters
+// more.
 class PlanBadge final : public QLabel {
 public:
+    static constexpr int kMostWidth = 120;
+
     PlanBadge(const QString& plan, QWidget* parent)
         : QLabel(oneLineText(plan.toUpper()), parent)
     {
@@ -35,17 +42,60 @@ public:
         setFont(tracked(microFont(), 0.8));
         setTextColor(this, Palette::periwinkle());
         setContentsMargins(8, 4, 8, 4);
-        setAlignment(Qt::AlignCenter);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        // Read as written, not spelled out as the capitals might be.
+        setAccessibleName(QStringLiteral("Plan: ") + oneLineText(plan));
+    }
+
+    QSize sizeHint() const override
+    {
+        const QSize natural = QLabel::sizeHint();
+        return {std::min(natural.width(), kMostWidth), natural.height()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(capsulePath(rect()), withOpacity(Palette::indigo(), 0.17));
+        const QRect area = contentsRect();
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+};
+
+// Why the last refresh failed, in words: reachable by Tab and read as its text, so nobody has to
+// hover over the warning mark to learn that the card shows older data.
+class RefreshFailedNote final : public QLabel {
+public:
+    RefreshFailedNote(const QString& error, QWidget* parent)
+        : QLabel(displayText(QStringLiteral("Refresh failed: ") + error), parent)
+    {
+        setObjectName(QStringLiteral("refreshFailed"));
+        setTextFormat(Qt::PlainText);
+        setFont(captionFont());
+        setTextColor(this, Palette::amber());
+        // Before the wrap: a new size policy would drop the height-for-width the wrap sets.
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        setWordWrap(true);
+        setFocusPolicy(Qt::TabFocus);
+        setContentsMargins(4, 2, 4, 2);
     }
 
 protected:
     void paintEvent(QPaintEvent* event) override
     {
+        QLabel::paintEvent(event);
+        if (!hasFocus())
+            return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(capsulePath(rect()), withOpacity(Palette::indigo(), 0.17));
-        painter.end();
-        QLabel::paintEvent(event);
+        strokePath(painter, continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6),
+                   withOpacity(Palette::periwinkle(), 0.6), 1);
     }
 };
 
@@ -75,10 +125,7 @@ protected:
 
 QString creditCountText(qint64 count)
 {
-    QString text = QString::number(count) + QStringLiteral(" RESET CREDIT");
-    if (count != 1)
-        text += QLatin1Char('S');
-    return text;
+    return countedText(count, QStringLiteral("RESET CREDIT"), QStringLiteral("RESET CREDITS"));
 }
 
 QHBoxLayout* headerRow(const CodexAccountSnapshot& account, QWidget* card)
@@ -117,17 +164,18 @@ QHBoxLayout* headerRow(const CodexAccountSnapshot& account, QWidget* card)
     return row;
 }
 
-QHBoxLayout* statusRow(const CodexLimitSnapshot& limits, const Clock& clock, QWidget* card)
+QHBoxLayout* statusRow(const CodexLimitSnapshot& limits, const Clock& clock, bool stale,
+                       QWidget* card)
 {
     QLabel* credits = styledLabel(creditCountText(limits.resetCreditTotal()),
                                   tracked(microFont(), 0.5), Palette::textSecondary(), card);
     credits->setObjectName(QStringLiteral("resetCreditCount"));
 
-    auto* synced = new RelativeTimeLabel(QStringLiteral("SYNCED "), limits.fetchedAt, clock,
-                                         RelativeTimeLabel::Updates::Live, card);
+    auto* synced = new RelativeTimeLabel(
+        stale ? QStringLiteral("STALE \u00B7 SYNCED ") : QStringLiteral("SYNCED "),
+        limits.fetchedAt, clock, RelativeTimeLabel::Updates::Live, card);
     synced->setObjectName(QStringLiteral("syncedAgo"));
     synced->setFont(tracked(microFont(), 0.35));
-    const bool stale = clock.now() - limits.fetchedAt > AccountMenuCard::kStaleSeconds;
     setTextColor(synced, stale ? Palette::amber() : Palette::textSecondary());
 
     auto* row = new QHBoxLayout;
@@ -152,6 +200,8 @@ AccountMenuCard::AccountMenuCard(const CodexAccountSnapshot& account, const Cloc
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(13);
     column->addLayout(headerRow(account, this));
+    if (account.errorMessage)
+        column->addWidget(new RefreshFailedNote(*account.errorMessage, this));
     if (account.limits && account.limits->blocked) {
         auto* blocked =
             new SymbolLabel(Symbol::WarningFilled,
@@ -162,9 +212,8 @@ AccountMenuCard::AccountMenuCard(const CodexAccountSnapshot& account, const Cloc
     }
 
     if (!account.limits || account.limits->windows.isEmpty()) {
-        auto* missing = new SymbolLabel(
-            Symbol::AccountWarning, account.errorMessage.value_or(QStringLiteral("No limit data")),
-            captionFont(), Palette::textSecondary(), this);
+        auto* missing = new SymbolLabel(Symbol::AccountWarning, QStringLiteral("No limit data"),
+                                        captionFont(), Palette::textSecondary(), this);
         missing->setObjectName(QStringLiteral("limitsUnavailable"));
         missing->setContentsMargins(0, 12, 0, 12);
         column->addWidget(missing);
@@ -172,15 +221,22 @@ AccountMenuCard::AccountMenuCard(const CodexAccountSnapshot& account, const Cloc
     }
 
     const CodexLimitSnapshot& limits = *account.limits;
-    auto* metrics = new QHBoxLayout;
-    metrics->setSpacing(18);
-    for (const CodexLimitWindow& window : limits.windows.mid(0, 2))
+    // Every window, two to a row: the one that binds may be any of them.
+    auto* metrics = new QGridLayout;
+    metrics->setHorizontalSpacing(18);
+    metrics->setVerticalSpacing(13);
+    metrics->setColumnStretch(0, 1);
+    metrics->setColumnStretch(1, 1);
+    for (qsizetype i = 0; i < limits.windows.size(); ++i) {
+        const CodexLimitWindow& window = limits.windows.at(i);
         metrics->addWidget(
             new MenuLimitMetric(window, clock, this,
                                 extras.runsOutAt ? extras.runsOutAt(window) : std::nullopt),
-            1);
+            int(i / kWindowsPerRow), int(i % kWindowsPerRow), Qt::AlignTop);
+    }
     column->addLayout(metrics);
-    column->addLayout(statusRow(limits, clock, this));
+    const bool stale = extras.isStale && extras.isStale(limits.fetchedAt);
+    column->addLayout(statusRow(limits, clock, stale, this));
     if (limits.resetCreditTotal() > 0)
         column->addWidget(
             new ResetCreditList(limits.resetCredits, limits.unlistedResetCredits(), clock, this));

@@ -1,9 +1,9 @@
 #include "MenuLimitMetric.h"
 
 #include "shared/LocalizedText.h"
+#include "shared/OutsideText.h"
 #include "visuals/AccessibleElement.h"
 #include "visuals/CodexLimitTrack.h"
-#include "visuals/FittingLabel.h"
 #include "visuals/Fonts.h"
 #include "visuals/LimitTone.h"
 #include "visuals/Palette.h"
@@ -22,10 +22,13 @@ MenuLimitMetric::MenuLimitMetric(const CodexLimitWindow& window, const Clock& cl
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     const qint64 remaining = remainingPercent(window);
 
-    auto* title = new FittingLabel(window.title.toUpper(), 1.0, this);
+    // A long title ("GPT-5.3-CODEX-SPARK · WEEKLY") wraps beside the percentage rather than lose
+    // which window it names.
+    QLabel* title = styledLabel(oneLineText(window.title.toUpper()), tracked(microFont(), 0.85),
+                                Palette::textSecondary(), this);
     title->setObjectName(QStringLiteral("limitTitle"));
-    title->setFont(tracked(microFont(), 0.85));
-    setTextColor(title, Palette::textSecondary());
+    title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    title->setWordWrap(true);
 
     QLabel* percent = styledLabel(QString::number(remaining) + QLatin1Char('%'),
                                   codexFont(27, QFont::DemiBold), limitTone(remaining).tone, this);

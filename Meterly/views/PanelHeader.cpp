@@ -44,21 +44,43 @@ protected:
     }
 };
 
+QString connectedText(const CodexDashboardSnapshot& dashboard)
+{
+    const qsizetype connected = dashboard.connectedAccounts();
+    if (connected == dashboard.accounts.size())
+        return QString::number(connected) + QStringLiteral(" CONNECTED");
+    return QStringLiteral("%1 OF %2 CONNECTED").arg(connected).arg(dashboard.accounts.size());
+}
+
+// When the oldest limits shown were read: a fresh refresh of one account must not make another
+// account's hours-old data look current. No data is newer than the dashboard holding it.
+double oldestDataAt(const CodexDashboardSnapshot& dashboard)
+{
+    double oldest = dashboard.updatedAt;
+    for (const CodexAccountSnapshot& account : dashboard.accounts) {
+        if (account.limits)
+            oldest = std::min(oldest, account.limits->fetchedAt);
+    }
+    return oldest;
+}
+
 QWidget* connectedState(const CodexDashboardSnapshot& dashboard, const Clock& clock,
                         QWidget* parent)
 {
     auto* state = new QWidget(parent);
-    QLabel* count =
-        styledLabel(QString::number(dashboard.accounts.size()) + QStringLiteral(" CONNECTED"),
-                    tracked(microFont(), 0.5), Palette::textSecondary(), state);
+    const bool allConnected = dashboard.connectedAccounts() == dashboard.accounts.size();
+    QLabel* count = styledLabel(connectedText(dashboard), tracked(microFont(), 0.5),
+                                allConnected ? Palette::textSecondary() : Palette::amber(), state);
     count->setObjectName(QStringLiteral("connectedCount"));
     count->setAlignment(Qt::AlignRight);
-    auto* ago = new RelativeTimeLabel(QString(), dashboard.updatedAt, clock,
-                                      RelativeTimeLabel::Updates::Live, state);
+    const double dataAt = oldestDataAt(dashboard);
+    const bool stale = dashboard.isStale(dataAt, clock.now());
+    auto* ago = new RelativeTimeLabel(stale ? QStringLiteral("Stale \u00B7 ") : QString(), dataAt,
+                                      clock, RelativeTimeLabel::Updates::Live, state);
     ago->setObjectName(QStringLiteral("updatedAgo"));
     ago->setFont(captionFont());
     ago->setAlignment(Qt::AlignRight);
-    setTextColor(ago, Palette::textSecondary());
+    setTextColor(ago, stale ? Palette::amber() : Palette::textSecondary());
 
     auto* column = new QVBoxLayout(state);
     column->setContentsMargins(0, 0, 0, 0);

@@ -1,8 +1,9 @@
 #pragma once
 // The top of the panel: the app icon, "METERLY" over "Account signals", and the sync state at
-// the trailing edge: a spinner while refreshing, else "2 CONNECTED" over the live time since the
-// dashboard was assembled and, with two accounts or more, "Best now: Personal", the account with
-// the most room; else nothing.
+// the trailing edge: a spinner while refreshing, else "2 CONNECTED" (or "1 OF 2 CONNECTED" in amber
+// when some account's last read failed) over the live age of the oldest limits shown ("Stale ·
+// 3 hr. ago" in amber once they are stale) and, with two accounts or more, "Best now: Personal",
+// the account with the most room; else nothing.
 //
 // Children: "syncSpinner", "connectedCount", "updatedAgo", "bestNow".
 

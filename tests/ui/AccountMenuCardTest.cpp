@@ -3,6 +3,7 @@
 
 #include "views/AccountMenuCard.h"
 
+#include "SampleDashboard.h"
 #include "TestChildren.h"
 #include "UiTestSupport.h"
 #include "views/MenuLimitMetric.h"
@@ -62,20 +63,80 @@ TEST_F(UiAccountCard, ShowsTheRemainingShareOfAWindowInItsTone)
     }
 }
 
-TEST_F(UiAccountCard, ShowsOnlyTheFirstTwoWindowsWithTheirResetTimes)
+TEST_F(UiAccountCard, ShowsEveryWindowTwoToARowWithTheirResetTimes)
 {
-    AccountMenuCard& card = showCard(
-        accountWithWindows("Work", {limitWindow("5-hour", 20, kNow + 2 * 3600),
-                                    limitWindow("Weekly", 50), limitWindow("Monthly", 90)}));
+    AccountMenuCard& card = showCard(accountWithWindows(
+        "Work", {limitWindow("5-hour", 20, kNow + 2 * 3600), limitWindow("Weekly", 50),
+                 limitWindow("Monthly", 90), limitWindow("Spark 5-hour", 10),
+                 limitWindow("Spark weekly", 40)}));
 
     const auto metrics = card.findChildren<MenuLimitMetric*>();
-    ASSERT_EQ(metrics.size(), 2);
-    EXPECT_EQ(textOf(metrics.at(0), "limitTitle"), "5-HOUR");
+    ASSERT_EQ(metrics.size(), 5);
+    QStringList titles;
+    for (const MenuLimitMetric* metric : metrics)
+        titles.append(textOf(metric, "limitTitle"));
+    EXPECT_EQ(titles, QStringList({"5-HOUR", "WEEKLY", "MONTHLY", "SPARK 5-HOUR", "SPARK WEEKLY"}));
     EXPECT_EQ(textOf(metrics.at(0), "limitResets"), "RESETS in 2 hr.");
-    EXPECT_EQ(textOf(metrics.at(1), "limitTitle"), "WEEKLY");
     EXPECT_FALSE(metrics.at(1)->findChild<QWidget*>("limitResets"));
+    // Rows of two in list order, the odd one out under the first column.
+    EXPECT_EQ(metrics.at(0)->y(), metrics.at(1)->y());
+    EXPECT_LT(metrics.at(0)->x(), metrics.at(1)->x());
+    EXPECT_GT(metrics.at(2)->y(), metrics.at(0)->geometry().bottom());
+    EXPECT_EQ(metrics.at(2)->y(), metrics.at(3)->y());
+    EXPECT_GT(metrics.at(4)->y(), metrics.at(2)->geometry().bottom());
+    EXPECT_EQ(metrics.at(4)->x(), metrics.at(0)->x());
+    EXPECT_EQ(metrics.at(4)->width(), metrics.at(0)->width());
+    for (const MenuLimitMetric* metric : metrics)
+        EXPECT_LE(metric->geometry().bottom(), card.height());
 }
 
+// Two limits of two windows each, a long plan name, long titles, and limits read 3 hours ago by
+// a refresh that has failed since: every window shows whole, the name keeps its room, and the card
+// says in words that its data is old and why.
+TEST_F(UiAccountCard, ShowsTwoLimitsOfFailingHoursOldDataWholeAndSaysSo)
+{
+    CodexDashboardSnapshot dashboard = failingTwoLimitDashboard(kNow);
+    AccountCardExtras extras;
+    extras.isStale = [&](double fetchedAt) { return dashboard.isStale(fetchedAt, kNow); };
+    m_card = std::make_unique<AccountMenuCard>(dashboard.accounts.at(0), m_clock, nullptr, extras);
+    m_card->resize(358, m_card->heightForWidth(358));
+    m_card->show();
+    settle();
+
+    const auto metrics = m_card->findChildren<MenuLimitMetric*>();
+    ASSERT_EQ(metrics.size(), 4);
+    QStringList percents;
+    for (const MenuLimitMetric* metric : metrics)
+        percents.append(textOf(metric, "limitPercent"));
+    EXPECT_EQ(percents, QStringList({"62%", "88%", "55%", "29%"}));
+    // The binding window's title shows whole, wrapped beside its percentage.
+    auto* binding = child<QLabel>(metrics.at(3), "limitTitle");
+    ASSERT_TRUE(binding);
+    EXPECT_EQ(binding->text(), "GPT-5.3-CODEX-SPARK \u00B7 WEEKLY");
+    EXPECT_GE(binding->height(), binding->heightForWidth(binding->width()));
+    EXPECT_GT(binding->height(), binding->fontMetrics().height()) << "the title does not wrap";
+    EXPECT_LE(binding->mapTo(m_card.get(), binding->rect().bottomRight()).x(), m_card->width());
+
+    // The plan gives way to the name.
+    auto* name = child<QLabel>(m_card.get(), "accountTitle");
+    auto* plan = child<QLabel>(m_card.get(), "planBadge");
+    ASSERT_TRUE(name && plan);
+    EXPECT_EQ(plan->text(), "ENTERPRISE BUSINESS PREMIUM ANNUAL");
+    EXPECT_GE(name->width(), QFontMetrics(name->font()).horizontalAdvance("Ada Lovelace"));
+    EXPECT_LE(plan->width(), m_card->width() / 2);
+    EXPECT_EQ(plan->accessibleName(), "Plan: Enterprise Business Premium Annual");
+
+    auto* failed = child<QLabel>(m_card.get(), "refreshFailed");
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->text(), "Refresh failed: Codex did not respond within 10 seconds.");
+    EXPECT_TRUE(failed->isVisible());
+    EXPECT_EQ(failed->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    EXPECT_EQ(textOf(m_card.get(), "syncedAgo"), "STALE \u00B7 SYNCED 3 hr. ago");
+    EXPECT_EQ(textColorOf(m_card.get(), "syncedAgo"), Palette::amber());
+    EXPECT_EQ(textOf(m_card.get(), "resetCreditCount"), "1 RESET CREDIT");
+    failed->setFocus();
+    EXPECT_TRUE(looksDrawn(renderToPng(m_card.get(), "card-two-limits-failing")));
+}
 TEST_F(UiAccountCard, ShowsThePlanInCapitalsOnlyWhenThereIsOne)
 {
     const QList<std::pair<std::optional<QString>, QString>> cases{
@@ -114,17 +175,30 @@ TEST_F(UiAccountCard, TitlesTheAccountAndAddsTheEmailOnlyWhenItDiffers)
     }
 }
 
-TEST_F(UiAccountCard, FlagsLimitsOlderThanThirtyMinutesInAmber)
+TEST_F(UiAccountCard, MarksLimitsOlderThanTwiceTheRefreshIntervalStale)
 {
-    const QList<std::pair<double, QColor>> cases{{29 * kMinute, Palette::textSecondary()},
-                                                 {31 * kMinute, Palette::amber()}};
-    for (const auto& [age, colour] : cases) {
-        SCOPED_TRACE(age);
-        AccountMenuCard& card =
-            showCard(accountWithWindows("Work", {limitWindow("5-hour", 20)}, "plus", kNow - age));
-        EXPECT_EQ(textOf(&card, "syncedAgo"),
-                  QString("SYNCED %1 min. ago").arg(int(age / kMinute)));
-        EXPECT_EQ(textColorOf(&card, "syncedAgo"), colour);
+    struct Case {
+        std::optional<qint64> intervalMinutes;
+        double age;
+        QString shown;
+        QColor colour;
+    };
+    const QList<Case> cases{
+        {std::nullopt, 9 * kMinute, "SYNCED 9 min. ago", Palette::textSecondary()},
+        {std::nullopt, 11 * kMinute, "STALE \u00B7 SYNCED 11 min. ago", Palette::amber()},
+        {30, 59 * kMinute, "SYNCED 59 min. ago", Palette::textSecondary()},
+        {30, 61 * kMinute, "STALE \u00B7 SYNCED 1 hr. ago", Palette::amber()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        CodexDashboardSnapshot dashboard;
+        dashboard.refreshIntervalMinutes = c.intervalMinutes;
+        AccountCardExtras extras;
+        extras.isStale = [&](double fetchedAt) { return dashboard.isStale(fetchedAt, kNow); };
+        m_card = std::make_unique<AccountMenuCard>(
+            accountWithWindows("Work", {limitWindow("5-hour", 20)}, "plus", kNow - c.age), m_clock,
+            nullptr, extras);
+        EXPECT_EQ(textOf(m_card.get(), "syncedAgo"), c.shown);
+        EXPECT_EQ(textColorOf(m_card.get(), "syncedAgo"), c.colour);
     }
 }
 
@@ -274,17 +348,20 @@ TEST_F(UiAccountCard, ExplainsMissingLimitsAndWarnsAboutAFailedRefresh)
     CodexAccountSnapshot neverRead{"id",         "Work",       std::nullopt,
                                    std::nullopt, std::nullopt, "Codex is not signed in."};
     AccountMenuCard& failed = showCard(neverRead);
-    EXPECT_EQ(textOf(&failed, "symbolLabelText"), "Codex is not signed in.");
+    EXPECT_EQ(textOf(&failed, "refreshFailed"), "Refresh failed: Codex is not signed in.");
+    EXPECT_EQ(textOf(&failed, "symbolLabelText"), "No limit data");
     EXPECT_FALSE(failed.findChild<MenuLimitMetric*>());
 
     AccountMenuCard& noWindows = showCard(accountWithWindows("Work", {}));
     EXPECT_EQ(textOf(&noWindows, "symbolLabelText"), "No limit data");
     EXPECT_FALSE(noWindows.findChild<QWidget*>("accountWarning"));
+    EXPECT_FALSE(noWindows.findChild<QWidget*>("refreshFailed"));
 
     CodexAccountSnapshot stale = accountWithWindows("Work", {limitWindow("5-hour", 20)});
     stale.errorMessage = "The Codex app server timed out.";
     AccountMenuCard& kept = showCard(stale);
     EXPECT_EQ(kept.findChildren<MenuLimitMetric*>().size(), 1);
+    EXPECT_EQ(textOf(&kept, "refreshFailed"), "Refresh failed: The Codex app server timed out.");
     auto* keptWarning = child<QWidget>(&kept, "accountWarning");
     ASSERT_TRUE(keptWarning);
     EXPECT_EQ(shownToolTip(keptWarning), "The Codex app server timed out.");
@@ -360,6 +437,10 @@ TEST_F(UiAccountCard, ShowsTextFromOutsideLiterally)
     auto* warning = child<QWidget>(&card, "accountWarning");
     ASSERT_TRUE(warning);
     EXPECT_EQ(shownToolTip(warning), html + "\nsecond line");
+    auto* failed = child<QLabel>(&card, "refreshFailed");
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->text(), "Refresh failed: " + html + "\nsecond line");
+    EXPECT_EQ(failed->textFormat(), Qt::PlainText);
 }
 
 } // namespace

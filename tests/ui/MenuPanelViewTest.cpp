@@ -3,6 +3,7 @@
 
 #include "views/MenuPanelView.h"
 
+#include "FakeScenario.h"
 #include "SampleDashboard.h"
 #include "TestChildren.h"
 #include "UiTestSupport.h"
@@ -10,7 +11,9 @@
 #include "shared/SharedSnapshotStore.h"
 #include "views/AccountCardList.h"
 #include "views/AccountMenuCard.h"
+#include "views/MenuLimitMetric.h"
 #include "views/MenuUsagePulseSection.h"
+#include "visuals/Palette.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -102,9 +105,11 @@ TEST_F(UiMenuPanel, WrappedErrorsInACardAndTheBannerGetTheHeightTheyNeed)
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 
-    const auto texts = panel.findChildren<QLabel*>("symbolLabelText");
-    ASSERT_EQ(texts.size(), 2);
-    for (const QLabel* text : texts) {
+    auto* banner = child<QWidget>(&panel, "warningBanner");
+    auto* cardError = child<QLabel>(&panel, "refreshFailed");
+    ASSERT_TRUE(banner && cardError);
+    for (const QLabel* text : {cardError, child<QLabel>(banner, "symbolLabelText")}) {
+        ASSERT_TRUE(text);
         SCOPED_TRACE(text->text().toStdString());
         const int needed = text->heightForWidth(text->width());
         EXPECT_GT(needed, 3 * text->fontMetrics().height() / 2) << "the text does not wrap";
@@ -222,7 +227,7 @@ TEST_F(UiMenuPanel, BuildsOnlyTheCardsNearTheVisiblePartOfALongList)
     auto* list = child<AccountCardList>(&panel);
     ASSERT_TRUE(list);
 
-    EXPECT_EQ(list->height(), AccountCardList::kMaximumHeight);
+    EXPECT_LE(list->height(), AccountCardList::kMaximumHeight);
     EXPECT_LT(panel.findChildren<AccountMenuCard*>().size(), 20);
     EXPECT_FALSE(list->verticalScrollBar()->isVisible());
 
@@ -240,6 +245,84 @@ TEST_F(UiMenuPanel, BuildsOnlyTheCardsNearTheVisiblePartOfALongList)
     settle();
     EXPECT_FALSE(cardIds().contains("Account 0"));
     EXPECT_LT(cardIds().size(), 20);
+}
+
+// Both accounts' reads fail on top of limits read 3 hours ago: the cards keep the old limits,
+// every window of both limits, and the panel says that nothing is current.
+TEST_F(UiMenuPanel, SaysNothingIsCurrentWhenEveryAccountFailsOverHoursOldData)
+{
+    seedProfiles(sampleProfiles());
+    seedDashboard(failingTwoLimitDashboard(kNow - 10));
+    QJsonObject signedOut = signedInReplies("ada@example.com", 0);
+    signedOut["account/rateLimits/read"] = fake::errorMessage("Not signed in");
+    const QString scenario = m_home.home() + "/signed-out.json";
+    writeScenario(scenario, {{"replies", signedOut}});
+    const ScopedEnvironment useScenario("METERLY_FAKE_SCENARIO", scenario.toLocal8Bit());
+    makeModel().setCodexPath(fakeCodexPath());
+    MenuPanelView& panel = showPanel();
+    m_model->refresh();
+    ASSERT_TRUE(waitForRefresh());
+    settle();
+
+    EXPECT_EQ(textOf(&panel, "connectedCount"), "0 OF 2 CONNECTED");
+    EXPECT_EQ(textOf(&panel, "updatedAgo"), "Stale \u00B7 3 hr. ago");
+    EXPECT_EQ(textColorOf(&panel, "updatedAgo"), Palette::amber());
+    auto* banner = child<QWidget>(&panel, "warningBanner");
+    ASSERT_TRUE(banner);
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(textOf(banner, "symbolLabelText"), AppModel::kNothingRefreshedMessage);
+
+    const auto cards = panel.findChildren<AccountMenuCard*>();
+    ASSERT_EQ(cards.size(), 2);
+    for (const AccountMenuCard* card : cards) {
+        SCOPED_TRACE(card->accountId().toStdString());
+        EXPECT_EQ(card->findChildren<MenuLimitMetric*>().size(), 4);
+        EXPECT_TRUE(textOf(card, "refreshFailed").startsWith("Refresh failed: "));
+        EXPECT_EQ(textOf(card, "syncedAgo"), "STALE \u00B7 SYNCED 3 hr. ago");
+    }
+    EXPECT_TRUE(looksDrawn(renderToPng(&panel, "panel-failing-two-limits")));
+}
+
+TEST_F(UiMenuPanel, CountsOnlyAccountsWhoseLastReadSucceededAndAgesByTheOldestData)
+{
+    CodexAccountSnapshot fresh = accountWithWindows("Fresh", {limitWindow("5-hour", 10)});
+    CodexAccountSnapshot old =
+        accountWithWindows("Old", {limitWindow("5-hour", 10)}, std::nullopt, kNow - 8 * 60);
+    old.errorMessage = "Codex did not respond within 10 seconds.";
+    CodexAccountSnapshot neverRead{"Never",      "Never",      std::nullopt,
+                                   std::nullopt, std::nullopt, "Codex app server: Not signed in."};
+    struct Case {
+        const char* name;
+        QList<CodexAccountSnapshot> accounts;
+        QString count;
+        QString ago;
+        QColor agoColour;
+    };
+    const QList<Case> cases{
+        {"all read", {fresh, fresh}, "2 CONNECTED", "2 min. ago", Palette::textSecondary()},
+        {"one kept from before",
+         {fresh, old},
+         "1 OF 2 CONNECTED",
+         "8 min. ago",
+         Palette::textSecondary()},
+        {"one never read",
+         {fresh, old, neverRead},
+         "1 OF 3 CONNECTED",
+         "8 min. ago",
+         Palette::textSecondary()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_panel.reset();
+        m_model.reset();
+        CodexDashboardSnapshot dashboard = dashboardOf(c.accounts);
+        dashboard.accounts[0].limits->fetchedAt = dashboard.updatedAt;
+        seedDashboard(dashboard);
+        MenuPanelView& panel = showPanel();
+        EXPECT_EQ(textOf(&panel, "connectedCount"), c.count);
+        EXPECT_EQ(textOf(&panel, "updatedAgo"), c.ago);
+        EXPECT_EQ(textColorOf(&panel, "updatedAgo"), c.agoColour);
+    }
 }
 
 TEST_F(UiMenuPanel, RendersTheSampleDashboard)

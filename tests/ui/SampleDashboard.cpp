@@ -71,3 +71,44 @@ CodexDashboardSnapshot sampleDashboard(double now)
         std::nullopt};
     return {now - 4 * 60, {personal, work}};
 }
+
+CodexDashboardSnapshot failingTwoLimitDashboard(double now)
+{
+    const QList<CodexAccountProfile> profiles = sampleProfiles();
+    const double readAt = now - 3 * kHour;
+    const auto window = [readAt](const QString& limit, qint64 minutes, qint64 used,
+                                 double resetsIn) {
+        const QString base = minutes == 300 ? QStringLiteral("5-hour") : QStringLiteral("Weekly");
+        return CodexLimitWindow{limit.toLower() + QLatin1Char('-') + QString::number(minutes),
+                                limit + QStringLiteral(" \u00B7 ") + base, used, readAt + resetsIn,
+                                minutes};
+    };
+    const QString codex = QStringLiteral("codex");
+    const QString spark = QStringLiteral("GPT-5.3-Codex-Spark");
+    CodexAccountSnapshot personal{
+        profiles.at(0).id,
+        QStringLiteral("Ada Lovelace"),
+        QStringLiteral("ada@example.com"),
+        CodexLimitSnapshot{readAt,
+                           QStringLiteral("Enterprise Business Premium Annual"),
+                           {window(codex, 300, 38, 2 * kHour), window(spark, 300, 12, 4 * kHour),
+                            window(codex, 10080, 45, 3 * kDay), window(spark, 10080, 71, 3 * kDay)},
+                           std::nullopt,
+                           {{QStringLiteral("reset-1-0"), QStringLiteral("Full reset"),
+                             now + 1 * kDay + 6 * kHour}}},
+        std::nullopt,
+        QStringLiteral("Codex did not respond within 10 seconds.")};
+    CodexAccountSnapshot work{
+        profiles.at(1).id,
+        profiles.at(1).name,
+        QStringLiteral("ada@work.example"),
+        CodexLimitSnapshot{readAt,
+                           QStringLiteral("pro"),
+                           {window(codex, 300, 20, 41 * 60), window(spark, 300, 5, 3 * kHour),
+                            window(codex, 10080, 33, 5 * kDay), window(spark, 10080, 48, 5 * kDay)},
+                           std::nullopt,
+                           {}},
+        std::nullopt,
+        QStringLiteral("Codex app server: Not signed in. Run `codex login` in this folder first.")};
+    return {now - 4, {personal, work}, kDefaultRefreshIntervalMinutes};
+}
