@@ -1,5 +1,6 @@
 #include "AccountCardList.h"
 
+#include "AccessibleRole.h"
 #include "AccountMenuCard.h"
 #include "DashboardSectionLabel.h"
 #include "LazyRow.h"
@@ -42,6 +43,9 @@ AccountCardList::AccountCardList(const Clock& clock, QWidget* parent)
                                                m_content))
 {
     setObjectName(QStringLiteral("accountCardList"));
+    // The first stop of the panel's Tab order once the list scrolls: a reader names what it holds.
+    setAccessibleName(QStringLiteral("Usage limits"));
+    setAccessibleRole(this, QAccessible::Grouping);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -78,8 +82,11 @@ void AccountCardList::setDashboard(const CodexDashboardSnapshot& dashboard, qint
 
     for (const CodexAccountSnapshot& account : dashboard.accounts) {
         addRow(estimatedCardHeight(account), [this, account](QWidget* parent) {
-            return new AccountMenuCard(account, m_clock, parent,
-                                       m_cardExtras ? m_cardExtras(account) : AccountCardExtras());
+            auto* card =
+                new AccountMenuCard(account, m_clock, parent,
+                                    m_cardExtras ? m_cardExtras(account) : AccountCardExtras());
+            setAccessibleRole(card, QAccessible::Grouping);
+            return card;
         });
     }
     if (dashboard.hasUsageData()) {
