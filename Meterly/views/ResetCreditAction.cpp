@@ -35,7 +35,6 @@ ResetCreditAction::ResetCreditAction(const QString& accountName, const ResetCred
     setObjectName(QStringLiteral("resetCreditAction"));
     m_use->setObjectName(QStringLiteral("useResetCreditButton"));
     m_use->setEnabled(!use.running);
-    connect(m_use, &QPushButton::clicked, this, [this] { askFirst(true); });
 
     QLabel* question = styledLabel(QStringLiteral("Use one reset credit for %1? Its eligible limit "
                                                   "windows reset now. This cannot be undone.")
@@ -47,7 +46,18 @@ ResetCreditAction::ResetCreditAction(const QString& accountName, const ResetCred
     confirm->setObjectName(QStringLiteral("confirmResetCreditButton"));
     QPushButton* cancel = codexTextButton(QStringLiteral("Cancel"), m_question);
     cancel->setObjectName(QStringLiteral("cancelResetCreditButton"));
-    connect(cancel, &QPushButton::clicked, this, [this] { askFirst(false); });
+    // The focus goes into the question and back, so the keyboard is never left nowhere; a reader
+    // landing on either answer hears the question with it.
+    for (QPushButton* answer : {confirm, cancel})
+        answer->setAccessibleDescription(question->text());
+    connect(m_use, &QPushButton::clicked, this, [this, cancel] {
+        askFirst(true);
+        cancel->setFocus(Qt::OtherFocusReason);
+    });
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        askFirst(false);
+        m_use->setFocus(Qt::OtherFocusReason);
+    });
     connect(confirm, &QPushButton::clicked, this, [this, accountName] {
         spokenOutcomes().remove(accountName);
         askFirst(false);

@@ -49,6 +49,8 @@ TEST_F(UiResetCredit, AskingAgainHidesTheLastOutcome)
     child<QPushButton>(&action, "useResetCreditButton")->click();
     EXPECT_TRUE(child<QWidget>(&action, "resetCreditQuestion")->isVisible());
     EXPECT_FALSE(message->isVisible());
+    // The keyboard follows into the question, on the answer that spends nothing.
+    EXPECT_EQ(action.focusWidget(), child<QPushButton>(&action, "cancelResetCreditButton"));
     child<QPushButton>(&action, "confirmResetCreditButton")->click();
     EXPECT_EQ(m_used, 1);
     EXPECT_FALSE(message->isVisible());
