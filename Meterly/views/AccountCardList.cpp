@@ -1,5 +1,6 @@
 #include "AccountCardList.h"
 
+#include "AccessibleRole.h"
 #include "AccountMenuCard.h"
 #include "DashboardSectionLabel.h"
 #include "LazyRow.h"
@@ -44,6 +45,9 @@ AccountCardList::AccountCardList(const Clock& clock, QWidget* parent)
                                                m_content))
 {
     setObjectName(QStringLiteral("accountCardList"));
+    // The first stop of the panel's Tab order once the list scrolls: a reader names what it holds.
+    setAccessibleName(QStringLiteral("Usage limits"));
+    setAccessibleRole(this, QAccessible::Grouping);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -84,7 +88,9 @@ void AccountCardList::setDashboard(const CodexDashboardSnapshot& dashboard, qint
             extras.isStale = [this](double fetchedAt) {
                 return m_dashboard.isStale(fetchedAt, m_clock.now());
             };
-            return new AccountMenuCard(account, m_clock, parent, extras);
+            auto* card = new AccountMenuCard(account, m_clock, parent, extras);
+            setAccessibleRole(card, QAccessible::Grouping);
+            return card;
         });
     }
     if (dashboard.hasUsageData()) {

@@ -6,7 +6,8 @@
 // Cards are built only near the visible part of the list and let go again far from it, so a
 // dashboard of hundreds of accounts opens at once and keeps few live widgets. A new dashboard
 // replaces the rows but keeps the scroll position. The list takes the keyboard focus (arrows and
-// Page Up/Down scroll it) only while it is taller than shown.
+// Page Up/Down scroll it) only while it is taller than shown. Screen readers hear the list as the
+// "Usage limits" group and each card as a group named after its account.
 
 #include "AccountMenuCard.h"
 #include "shared/DashboardSnapshot.h"

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -37,8 +38,15 @@ QLineEdit* labelledField(const QString& label, const QString& objectName, QWidge
     auto* field = new QLineEdit(parent);
     field->setObjectName(objectName);
     field->setPlaceholderText(label);
-    field->setAccessibleName(label);
     return field;
+}
+
+// Each row's controls are told apart by the account they belong to: "Work — Codex folder".
+QString accountPart(const QString& accountName, const QString& part)
+{
+    const QString account =
+        accountName.trimmed().isEmpty() ? QStringLiteral("Unnamed account") : accountName;
+    return account + QStringLiteral(" \u2014 ") + part;
 }
 
 } // namespace
@@ -69,7 +77,23 @@ void AccountProfileRows::showProfiles()
         setTextKeepingCursor(m_rows.at(i).name, profiles.at(i).name);
         if (QLineEdit* folder = m_rows.at(i).folder)
             setTextKeepingCursor(folder, profiles.at(i).codexHome.value_or(QString()));
+        nameControls(m_rows.at(i), profiles.at(i).name);
     }
+}
+
+void AccountProfileRows::nameControls(const Row& row, const QString& accountName)
+{
+    row.name->setAccessibleName(accountPart(accountName, QStringLiteral("name")));
+    if (!row.folder)
+        return;
+    row.folder->setAccessibleName(accountPart(accountName, QStringLiteral("Codex folder")));
+    const QString remove =
+        QStringLiteral("Remove %1 from this dashboard")
+            .arg(accountName.trimmed().isEmpty() ? QStringLiteral("account") : accountName);
+    row.remove->setToolTip(remove);
+    row.remove->setAccessibleName(remove);
+    row.question->setText(remove +
+                          QStringLiteral("? Its Codex folder and login stay as they are."));
 }
 
 void AccountProfileRows::rebuildRows()
@@ -105,37 +129,79 @@ QWidget* AccountProfileRows::makeRow(const CodexAccountProfile& profile)
         editProfile(id, [&](CodexAccountProfile& edited) { edited.name = text; });
     });
 
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
+    auto* line = new QHBoxLayout;
     line->setSpacing(10);
     line->addWidget(name);
 
-    QLineEdit* folder = nullptr;
+    auto* column = new QVBoxLayout(row);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addLayout(line);
+
+    Row controls{profile.id, name};
     if (profile.id == CodexAccountProfile::kDefaultId) {
         QLabel* fixed = styledLabel(QStringLiteral("~/.codex (CLI default)"), font(),
                                     palette().color(QPalette::PlaceholderText), row);
         fixed->setObjectName(QStringLiteral("defaultFolderLabel"));
         line->addWidget(fixed, 1);
     } else {
-        folder = labelledField(QStringLiteral("CODEX_HOME folder"),
-                               QStringLiteral("codexHomeField"), row);
-        setTextFromStart(folder, profile.codexHome.value_or(QString()));
-        connect(folder, &QLineEdit::textEdited, this, [this, id](const QString& text) {
+        controls.folder = labelledField(QStringLiteral("CODEX_HOME folder"),
+                                        QStringLiteral("codexHomeField"), row);
+        setTextFromStart(controls.folder, profile.codexHome.value_or(QString()));
+        connect(controls.folder, &QLineEdit::textEdited, this, [this, id](const QString& text) {
             editProfile(id, [&](CodexAccountProfile& edited) { edited.codexHome = text; });
         });
-        line->addWidget(folder, 1);
+        line->addWidget(controls.folder, 1);
 
-        auto* remove = new QToolButton(row);
-        remove->setObjectName(QStringLiteral("removeAccountButton"));
-        remove->setIcon(symbolIcon(Symbol::Trash, kDestructive));
-        remove->setToolTip(QStringLiteral("Remove account from this dashboard"));
-        remove->setAccessibleName(QStringLiteral("Remove account from this dashboard"));
-        remove->setAutoRaise(true);
-        connect(remove, &QToolButton::clicked, this, [this, id] { m_model.removeProfile(id); });
-        line->addWidget(remove);
+        controls.remove = new QToolButton(row);
+        controls.remove->setObjectName(QStringLiteral("removeAccountButton"));
+        controls.remove->setIcon(symbolIcon(Symbol::Trash, kDestructive));
+        controls.remove->setAutoRaise(true);
+        line->addWidget(controls.remove);
+        column->addWidget(removalQuestion(id, controls));
     }
-    m_rows.append({profile.id, name, folder});
+    nameControls(controls, profile.name);
+    m_rows.append(controls);
     return row;
+}
+
+QWidget* AccountProfileRows::removalQuestion(const QString& id, Row& controls)
+{
+    // Removing asks first, in the row itself: the account's name and folder would be lost.
+    auto* asking = new QWidget(controls.remove->parentWidget());
+    asking->setObjectName(QStringLiteral("removeAccountQuestion"));
+    controls.question = new QLabel(asking);
+    controls.question->setObjectName(QStringLiteral("removeAccountQuestionText"));
+    controls.question->setWordWrap(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), asking);
+    cancel->setObjectName(QStringLiteral("cancelRemoveAccountButton"));
+    auto* confirm = new QPushButton(QStringLiteral("Remove"), asking);
+    confirm->setObjectName(QStringLiteral("confirmRemoveAccountButton"));
+    QPalette destructive = confirm->palette();
+    destructive.setColor(QPalette::ButtonText, kDestructive);
+    confirm->setPalette(destructive);
+
+    auto* line = new QHBoxLayout(asking);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    line->addWidget(controls.question, 1);
+    line->addWidget(cancel);
+    line->addWidget(confirm);
+    asking->hide();
+
+    QToolButton* remove = controls.remove;
+    connect(remove, &QToolButton::clicked, asking, [asking, cancel, remove] {
+        remove->setEnabled(false);
+        asking->show();
+        cancel->setFocus(Qt::OtherFocusReason);
+    });
+    connect(cancel, &QPushButton::clicked, asking, [asking, remove] {
+        asking->hide();
+        remove->setEnabled(true);
+        remove->setFocus(Qt::OtherFocusReason);
+    });
+    connect(confirm, &QPushButton::clicked, this, [this, id] { m_model.removeProfile(id); });
+    return asking;
 }
 
 void AccountProfileRows::editProfile(const QString& id,

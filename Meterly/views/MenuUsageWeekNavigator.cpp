@@ -1,5 +1,6 @@
 #include "MenuUsageWeekNavigator.h"
 
+#include "SpokenNotice.h"
 #include "UsageNavigationButtonStyle.h"
 #include "shared/CodexUsageWeek.h"
 #include "shared/UserCalendar.h"
@@ -52,6 +53,7 @@ MenuUsageWeekNavigator::MenuUsageWeekNavigator(const CodexDashboardSnapshot& das
           usageNavigationButton(Symbol::ChevronLeft, QStringLiteral("Previous usage week"), this))
     , m_range(styledLabel(QString(), tracked(microFont(), 0.45), Palette::textSecondary(), this))
     , m_next(usageNavigationButton(Symbol::ChevronRight, QStringLiteral("Next usage week"), this))
+    , m_notice(new SpokenNotice(this))
 {
     setObjectName(QStringLiteral("menuUsageWeekNavigator"));
     m_previous->setObjectName(QStringLiteral("previousWeekButton"));
@@ -93,8 +95,12 @@ void MenuUsageWeekNavigator::setWeek(const CodexDashboardSnapshot& dashboard, qi
         return;
     }
     const QString range = rangeLabel(*week, timeLocale(), *calendar);
+    // The focus stays on the button that paged; the reader hears where it went.
+    const bool paged = !m_range->text().isEmpty() && m_range->text() != range;
     m_range->setText(range);
     m_range->setAccessibleName(QStringLiteral("Usage week ") + range);
+    if (paged)
+        m_notice->speak(m_range->accessibleName());
     const bool previousEnabled = oldestWeekOffset(dashboard, *calendar, now) < weekOffset;
     const bool nextEnabled = weekOffset < 0;
     // Paging to the last week disables the button that did it; the focus stays in the navigator,

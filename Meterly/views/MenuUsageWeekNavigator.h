@@ -2,8 +2,8 @@
 // The usage section's heading: a waveform badge, "TOKEN ACTIVITY" / "WEEKLY PULSE", and the
 // week's date range between previous- and next-week buttons. The buttons only call `moveWeek`
 // (-1 or +1); the previous one is disabled at the oldest week with data, the next one at the
-// current week. With either button focused, Left and Right page the week too. Shows nothing when
-// the dashboard has no usage week.
+// current week. With either button focused, Left and Right page the week too; a screen reader
+// hears the week it went to. Shows nothing when the dashboard has no usage week.
 //
 // Children: "previousWeekButton", "weekRangeLabel", "nextWeekButton".
 
@@ -15,6 +15,7 @@
 
 class QLabel;
 class QPushButton;
+class SpokenNotice;
 
 class MenuUsageWeekNavigator : public QWidget {
     Q_OBJECT
@@ -34,4 +35,5 @@ private:
     QPushButton* m_previous;
     QLabel* m_range;
     QPushButton* m_next;
+    SpokenNotice* m_notice;
 };

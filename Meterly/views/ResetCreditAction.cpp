@@ -1,14 +1,29 @@
 #include "ResetCreditAction.h"
 
+#include "CodexFilledButtonStyle.h"
 #include "CodexTextButtonStyle.h"
+#include "SpokenNotice.h"
 #include "visuals/Fonts.h"
 #include "visuals/Palette.h"
 #include "visuals/TextStyle.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The outcome last spoken for each account. The cards are rebuilt with every change of the
+// model, the outcome with them; a reader hears each outcome once, not at each rebuild.
+QHash<QString, QString>& spokenOutcomes()
+{
+    static QHash<QString, QString> outcomes;
+    return outcomes;
+}
+
+} // namespace
 
 ResetCreditAction::ResetCreditAction(const QString& accountName, const ResetCreditUse& use,
                                      std::function<void()> useCredit, QWidget* parent)
@@ -20,7 +35,6 @@ ResetCreditAction::ResetCreditAction(const QString& accountName, const ResetCred
     setObjectName(QStringLiteral("resetCreditAction"));
     m_use->setObjectName(QStringLiteral("useResetCreditButton"));
     m_use->setEnabled(!use.running);
-    connect(m_use, &QPushButton::clicked, this, [this] { askFirst(true); });
 
     QLabel* question = styledLabel(QStringLiteral("Use one reset credit for %1? Its eligible limit "
                                                   "windows reset now. This cannot be undone.")
@@ -28,12 +42,24 @@ ResetCreditAction::ResetCreditAction(const QString& accountName, const ResetCred
                                    captionFont(), Palette::textPrimary(), m_question);
     question->setObjectName(QStringLiteral("resetCreditQuestion"));
     question->setWordWrap(true);
-    QPushButton* confirm = codexTextButton(QStringLiteral("Use Reset Credit"), m_question);
+    QPushButton* confirm = codexFilledButton(QStringLiteral("Use Reset Credit"), m_question);
     confirm->setObjectName(QStringLiteral("confirmResetCreditButton"));
     QPushButton* cancel = codexTextButton(QStringLiteral("Cancel"), m_question);
     cancel->setObjectName(QStringLiteral("cancelResetCreditButton"));
-    connect(cancel, &QPushButton::clicked, this, [this] { askFirst(false); });
-    connect(confirm, &QPushButton::clicked, this, [this] {
+    // The focus goes into the question and back, so the keyboard is never left nowhere; a reader
+    // landing on either answer hears the question with it.
+    for (QPushButton* answer : {confirm, cancel})
+        answer->setAccessibleDescription(question->text());
+    connect(m_use, &QPushButton::clicked, this, [this, cancel] {
+        askFirst(true);
+        cancel->setFocus(Qt::OtherFocusReason);
+    });
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        askFirst(false);
+        m_use->setFocus(Qt::OtherFocusReason);
+    });
+    connect(confirm, &QPushButton::clicked, this, [this, accountName] {
+        spokenOutcomes().remove(accountName);
         askFirst(false);
         m_use->setEnabled(false);
         m_useCredit();
@@ -42,7 +68,7 @@ ResetCreditAction::ResetCreditAction(const QString& accountName, const ResetCred
     auto* answers = new QHBoxLayout;
     answers->addStretch();
     answers->addWidget(cancel);
-    answers->addWidget(confirm);
+    answers->addWidget(confirm, 0, Qt::AlignVCenter);
     auto* asking = new QVBoxLayout(m_question);
     asking->setContentsMargins(0, 0, 0, 0);
     asking->setSpacing(4);
@@ -56,12 +82,15 @@ ResetCreditAction::ResetCreditAction(const QString& accountName, const ResetCred
     column->addWidget(m_use, 0, Qt::AlignLeft);
     column->addWidget(m_question);
     if (use.message) {
-        QLabel* message =
-            styledLabel(*use.message, captionFont(),
-                        use.failed ? Palette::amber() : Palette::textSecondary(), this);
-        message->setObjectName(QStringLiteral("resetCreditMessage"));
-        message->setWordWrap(true);
-        column->addWidget(message);
+        m_message = styledLabel(*use.message, captionFont(),
+                                use.failed ? Palette::amber() : Palette::textSecondary(), this);
+        m_message->setObjectName(QStringLiteral("resetCreditMessage"));
+        m_message->setWordWrap(true);
+        column->addWidget(m_message);
+        if (spokenOutcomes().value(accountName) != *use.message) {
+            spokenOutcomes().insert(accountName, *use.message);
+            (new SpokenNotice(this))->speak(*use.message);
+        }
     }
 }
 
@@ -69,4 +98,7 @@ void ResetCreditAction::askFirst(bool asking)
 {
     m_use->setVisible(!asking);
     m_question->setVisible(asking);
+    // A new question is about a new use; the last one's outcome no longer applies.
+    if (asking && m_message)
+        m_message->hide();
 }

@@ -1,11 +1,14 @@
 #include "SettingsView.h"
 
+#include "AccessibleRole.h"
 #include "AccountProfileRows.h"
 #include "FolderChooser.h"
 #include "FormSection.h"
 #include "KeyboardNavigation.h"
+#include "NamedComboBox.h"
 #include "ProgressSpinner.h"
 #include "SymbolLabel.h"
+#include "WheelNeedsFocus.h"
 #include "model/AppModel.h"
 #include "visuals/Fonts.h"
 #include "visuals/Palette.h"
@@ -29,7 +32,6 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 namespace {
 
@@ -51,22 +53,6 @@ QLabel* captionLabel(const QString& text, QWidget* parent)
 {
     return styledLabel(text, captionFont(), secondaryColor(parent), parent);
 }
-
-// A picker that the wheel changes only once it has focus; otherwise the wheel scrolls the form
-// (each change saves the interval and refreshes).
-class FocusedWheelComboBox final : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-
-protected:
-    void wheelEvent(QWheelEvent* event) override
-    {
-        if (hasFocus())
-            QComboBox::wheelEvent(event);
-        else
-            event->ignore();
-    }
-};
 
 // "Runs <program>", the program's path shortened in its middle to the width the line gets, so
 // that both its start and the binary's name stay in view.
@@ -119,6 +105,8 @@ SettingsView::SettingsView(AppModel& model, const Clock& clock, QWidget* parent)
 {
     setObjectName(QStringLiteral("settingsView"));
     setWindowTitle(QStringLiteral("Meterly Settings"));
+    // A reader introduces it as a window, not as a nameless part of one.
+    setAccessibleRole(this, QAccessible::Window);
     setFixedSize(kSize);
     setFont(bodyFont());
     QPalette colours = palette();
@@ -244,8 +232,8 @@ QWidget* SettingsView::accountsSection()
 QWidget* SettingsView::updatesSection()
 {
     auto* section = new FormSection(QStringLiteral("Updates"), this);
-    m_interval = new FocusedWheelComboBox(section);
-    m_interval->setFocusPolicy(Qt::StrongFocus);
+    m_interval = new NamedComboBox(section);
+    takeWheelOnlyWhenFocused(m_interval);
     m_interval->setObjectName(QStringLiteral("refreshIntervalPicker"));
     m_interval->setAccessibleName(QStringLiteral("Refresh every"));
     for (const IntervalChoice& choice : kIntervals)
@@ -301,6 +289,7 @@ QWidget* SettingsView::alertsSection()
         box->setAccessibleName(accessibleName);
         box->setRange(1, 99);
         box->setSuffix(QStringLiteral("% left"));
+        takeWheelOnlyWhenFocused(box);
         connect(box, &QSpinBox::valueChanged, this, [this, field](int value) {
             AlertSettings settings = m_model.alertSettings();
             if (settings.*field == value)

@@ -3,7 +3,8 @@
 // interval and launch at login, the desktop alerts, and the widget data's age with "Refresh Now".
 // Every control shows a model property or calls a model operation; errors appear at the bottom as
 // the model's error. Tab walks the controls in reading order, also after rows were added; Enter
-// presses the focused button and Escape closes the window.
+// presses the focused button and Escape closes the window. The wheel changes the picker and the
+// thresholds only once they have the focus; before that it scrolls the form.
 //
 // Children: "executablePathField", "findAutomaticallyButton", "codexProgramLabel",
 // AccountProfileRows, "addAccountFolderButton", "refreshIntervalPicker", "launchAtLoginSwitch",

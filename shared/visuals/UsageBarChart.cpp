@@ -231,8 +231,11 @@ QString UsageBarChart::barLabel(int index) const
     if (index < 0 || index >= m_week.days.size())
         return {};
     const CodexUsageWeek::Day& day = m_week.days[index];
-    return completeDateText(day.date, *m_calendar) + QStringLiteral(", ") +
-           integerText(day.tokens) + QStringLiteral(" tokens");
+    const QString date = completeDateText(day.date, *m_calendar) + QStringLiteral(", ");
+    // A day still to come has no usage to tell, not zero.
+    if (isLaterDay(day.date, m_clock.now(), *m_calendar))
+        return date + QStringLiteral("no data yet");
+    return date + integerText(day.tokens) + QStringLiteral(" tokens");
 }
 
 QList<QRectF> UsageBarChart::shownRects() const

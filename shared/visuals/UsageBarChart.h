@@ -36,7 +36,8 @@ public:
 
     // The bars of the week shown, at the chart's current width (where an animation ends).
     QList<UsageBar> bars() const;
-    // "Monday, April 6, 2026, 12,345 tokens" for day `index` (0..6).
+    // "Monday, April 6, 2026, 12,345 tokens" for day `index` (0..6); "…, no data yet" for a day
+    // still to come.
     QString barLabel(int index) const;
 
     QSize sizeHint() const override;

@@ -11,7 +11,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QWidget>
 
@@ -20,6 +22,7 @@ namespace {
 struct Element {
     QString role;
     QString name;
+    QString description;
     QStringList states;
     qsizetype childCount = 0;
 
@@ -32,8 +35,11 @@ using Elements = QList<Element>;
 void collect(const QJsonObject& node, Elements& into)
 {
     const QJsonArray children = node.value("children").toArray();
-    Element element{
-        node.value("role").toString(), node.value("name").toString(), {}, children.size()};
+    Element element{node.value("role").toString(),
+                    node.value("name").toString(),
+                    node.value("description").toString(),
+                    {},
+                    children.size()};
     for (const QJsonValue& state : node.value("states").toArray())
         element.states.append(state.toString());
     into.append(element);
@@ -96,9 +102,32 @@ QStringList namesMatching(const Elements& elements, const QString& pattern)
     return names;
 }
 
+// Every control a user can reach, and every card, says what it is and what it is called: no
+// "filler", no nameless stop. (A closed picker's list and a hidden label are not reached.)
+void expectNamedWithARole(const Elements& elements, const QStringList& cards)
+{
+    for (const Element& element : elements) {
+        if (!element.is("focusable") || !element.is("showing"))
+            continue;
+        EXPECT_FALSE(element.name.trimmed().isEmpty()) << element.role.toStdString();
+        EXPECT_NE(element.role, "filler") << element.name.toStdString();
+    }
+    for (const QString& card : cards) {
+        const auto found =
+            std::find_if(elements.cbegin(), elements.cend(), [&](const Element& element) {
+                return element.name == card && element.childCount > 0;
+            });
+        ASSERT_NE(found, elements.cend()) << card.toStdString();
+        EXPECT_NE(found->role, "filler") << card.toStdString();
+    }
+}
+
 TEST_F(AccessibilityTree, PanelAndSettingsSpeakEveryPartAndControl)
 {
-    seedDashboard(sampleDashboard(kNow));
+    CodexDashboardSnapshot dashboard = sampleDashboard(kNow);
+    dashboard.accounts[1].errorMessage =
+        QStringLiteral("Codex app server: the read took longer than 30 seconds.");
+    seedDashboard(dashboard);
     seedProfiles(sampleProfiles());
     makeModel();
     MenuPanelView panel(*m_model, m_clock);
@@ -136,9 +165,24 @@ TEST_F(AccessibilityTree, PanelAndSettingsSpeakEveryPartAndControl)
         << credits.at(0).toStdString();
     EXPECT_EQ(credits.at(2), "Reset credit 03, No expiration date");
 
-    // One bar per day of the week, for each account with usage.
-    EXPECT_EQ(namesMatching(panelTree, "^\\w+day, \\w+ \\d+, 2026, [\\d,]+ tokens$").size(), 14);
+    // One bar per day of the week, for each account with usage; the days still to come have no
+    // usage yet rather than none.
+    EXPECT_EQ(namesMatching(panelTree, "^\\w+day, \\w+ \\d+, 2026, [\\d,]+ tokens$").size(), 8);
     EXPECT_TRUE(named(panelTree, "Wednesday, April 8, 2026, 1,120,000 tokens"));
+    EXPECT_EQ(namesMatching(panelTree, "^\\w+day, \\w+ \\d+, 2026, no data yet$").size(), 6);
+    EXPECT_TRUE(named(panelTree, "Thursday, April 9, 2026, no data yet"));
+
+    // A failed read is described in words, not in the tool tip's markup.
+    const Element* warning =
+        named(panelTree, "Codex app server: the read took longer than 30 seconds.");
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(warning->description, "Codex app server: the read took longer than 30 seconds.");
+
+    const Element* list = named(panelTree, "Usage limits");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->role, "panel");
+    EXPECT_GT(list->childCount, 0);
+    expectNamedWithARole(panelTree, {"Personal", "Work"});
 
     const Element* previous = named(panelTree, "Previous usage week");
     const Element* next = named(panelTree, "Next usage week");
@@ -155,15 +199,61 @@ TEST_F(AccessibilityTree, PanelAndSettingsSpeakEveryPartAndControl)
 
     const Elements& settingsTree = tree->value("Meterly Settings");
     for (const char* control :
-         {"Executable path", "Find Automatically", "Account name", "CODEX_HOME folder",
-          "Remove account from this dashboard", "Add Account Folder\u2026", "Refresh every",
-          "Launch at login", "Refresh Now"})
+         {"Executable path", "Find Automatically", "Personal \u2014 name", "Work \u2014 name",
+          "Work \u2014 Codex folder", "Remove Work from this dashboard", "Add Account Folder\u2026",
+          "Launch at login", "Warn at", "Warn again at", "Refresh Now"})
         EXPECT_TRUE(named(settingsTree, control)) << control;
-    for (const Element& element : settingsTree) {
-        if (element.is("focusable") && element.is("showing")) {
-            EXPECT_FALSE(element.name.trimmed().isEmpty()) << element.role.toStdString();
-        }
+    // The picker is named for what it sets, not by its current choice.
+    const auto pickers =
+        std::count_if(settingsTree.cbegin(), settingsTree.cend(), [](const Element& element) {
+            return element.role == "combo box" && element.name == "Refresh every";
+        });
+    EXPECT_EQ(pickers, 1);
+    EXPECT_EQ(settingsTree.constFirst().role, "frame");
+    expectNamedWithARole(settingsTree, {});
+}
+
+TEST_F(AccessibilityTree, AReaderHearsTheWeekItPagedTo)
+{
+    seedDashboard(sampleDashboard(kNow));
+    seedProfiles(sampleProfiles());
+    makeModel();
+    MenuPanelView panel(*m_model, m_clock);
+    panel.show();
+    settle();
+    auto* previous = panel.findChild<QPushButton*>("previousWeekButton");
+    ASSERT_TRUE(previous);
+
+    // A reader listening the way Orca does, for notifications that show.
+    QProcess listener;
+    listener.start(QStringLiteral("/usr/bin/python3"),
+                   {QStringLiteral(ATSPI_NOTICES_SCRIPT),
+                    QString::number(QCoreApplication::applicationPid()), QStringLiteral("1")});
+    QByteArray heard;
+    const bool listening = waitUntil(
+        [&] {
+            heard += listener.readAllStandardOutput();
+            return heard.contains("ready\n") || listener.state() == QProcess::NotRunning;
+        },
+        scaledTime(std::chrono::seconds(30)));
+    if (listener.state() == QProcess::NotRunning && listener.exitCode() == 77)
+        GTEST_SKIP() << listener.readAllStandardError().toStdString();
+    ASSERT_TRUE(listening && heard.contains("ready\n"));
+
+    previous->click();
+    const bool ended = waitUntil([&] { return listener.state() == QProcess::NotRunning; },
+                                 scaledTime(std::chrono::seconds(30)));
+    if (!ended) {
+        listener.kill();
+        listener.waitForFinished();
     }
+    heard += listener.readAllStandardOutput();
+    EXPECT_EQ(listener.exitCode(), 0) << listener.readAllStandardError().toStdString();
+    const QByteArray line = heard.mid(heard.indexOf("ready\n") + 6).trimmed();
+    const QJsonObject notice = QJsonDocument::fromJson(line).object();
+    const QString range = textOf(&panel, "weekRangeLabel");
+    ASSERT_FALSE(range.isEmpty());
+    EXPECT_EQ(notice.value("name").toString(), "Usage week " + range) << line.toStdString();
 }
 
 } // namespace

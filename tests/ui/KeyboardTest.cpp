@@ -185,9 +185,14 @@ TEST_F(KeyboardSettings, TabReadsTheFormAndAFolderIsAddedAndRemovedWithKeysAlone
                            "removeAccountButton"}));
     EXPECT_EQ(focused()->parentWidget()->property("profileId"), m_model->profiles().at(1).id);
 
-    // Remove the new account: Tab twice more down to its trash button and press Space.
+    // Remove the new account: Tab twice more down to its trash button and press Space; the row
+    // asks, with the focus on Cancel, and Tab and Space confirm.
     walk(view, 3);
     ASSERT_EQ(focused()->parentWidget()->property("profileId"), m_model->profiles().at(2).id);
+    QTest::keyClick(focused(), Qt::Key_Space);
+    EXPECT_EQ(focusedName(), "cancelRemoveAccountButton");
+    EXPECT_EQ(walk(view, 1), QStringList{"confirmRemoveAccountButton"});
+    EXPECT_EQ(m_model->profiles().size(), 3);
     QTest::keyClick(focused(), Qt::Key_Space);
     ASSERT_TRUE(waitUntil([&] { return m_model->profiles().size() == 2; }));
     settle();

@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <functional>
+
 namespace {
 
 const CodexAccountProfile kWork{"6F1C2B4E-0A77-4C1F-9E59-2D6B8A3C5E10", "Work", "~/.codex-work"};
@@ -84,12 +86,38 @@ TEST_F(UiSettings, TheDefaultProfileShowsTheCliFolderAndCannotBeRemoved)
     EXPECT_EQ(addedName->width(), 120);
     EXPECT_EQ(addedFolder->text(), "~/.codex-work");
     EXPECT_FALSE(added->findChild<QWidget*>("defaultFolderLabel"));
-    EXPECT_EQ(remove->toolTip(), "Remove account from this dashboard");
+    EXPECT_EQ(remove->toolTip(), "Remove Work from this dashboard");
+}
 
+TEST_F(UiSettings, RemovingAnAccountAsksInItsRowFirst)
+{
+    seedProfiles({{"default", "Personal", std::nullopt}, kWork});
+    SettingsView& view = showSettings();
+    QWidget* added = row(kWork.id);
+    auto* remove = child<QToolButton>(added, "removeAccountButton");
+    auto* question = child<QWidget>(added, "removeAccountQuestion");
+    ASSERT_TRUE(remove && question);
+    EXPECT_FALSE(question->isVisible());
+
+    // Asked, then cancelled: nothing is removed and the focus goes back to the button.
     remove->click();
+    EXPECT_TRUE(question->isVisible());
+    EXPECT_EQ(textOf(question, "removeAccountQuestionText"),
+              "Remove Work from this dashboard? Its Codex folder and login stay as they are.");
+    EXPECT_EQ(m_model->profiles().size(), 2);
+    child<QPushButton>(question, "cancelRemoveAccountButton")->click();
+    EXPECT_FALSE(question->isVisible());
+    EXPECT_TRUE(remove->isEnabled());
+    EXPECT_EQ(AppSettings::loadProfiles().size(), 2);
+
+    // Asked again and confirmed.
+    remove->click();
+    child<QPushButton>(question, "confirmRemoveAccountButton")->click();
     settle();
     EXPECT_EQ(m_model->profiles().size(), 1);
+    EXPECT_EQ(AppSettings::loadProfiles().size(), 1);
     EXPECT_EQ(visibleRows(), 1);
+    EXPECT_TRUE(view.isVisible());
 }
 
 TEST_F(UiSettings, EditsGoToTheModelAndAClearedFolderIsStoredAsEmptyText)
@@ -203,30 +231,62 @@ TEST_F(UiSettings, ThePickerAndTheSwitchShowAndChangeTheModel)
     EXPECT_FALSE(launch->isChecked());
 }
 
-TEST_F(UiSettings, TheWheelChangesTheIntervalOnlyWhenThePickerHasFocus)
+TEST_F(UiSettings, TheWheelChangesAPickerOrThresholdOnlyOnceItHasTheFocus)
 {
+    // Enough accounts to make the form scroll, as it does where the wheel matters.
+    QList<CodexAccountProfile> profiles{{"default", "Personal", std::nullopt}};
+    for (int i = 0; i < 8; ++i)
+        profiles.append({QString("id-%1").arg(i), QString("Team %1").arg(i), "~/.codex-team"});
+    seedProfiles(profiles);
     seedCodexPath(m_home.home() + "/no-such-codex");
     SettingsView& view = showSettings();
-    auto* picker = child<QComboBox>(&view, "refreshIntervalPicker");
-    ASSERT_TRUE(picker);
-    const auto wheelDown = [picker] {
-        const QPointF centre = QRectF(picker->rect()).center();
-        QWheelEvent wheel(centre, picker->mapToGlobal(centre), QPoint(), QPoint(0, -120),
+    settle();
+
+    struct Case {
+        const char* control;
+        std::function<qint64()> stored;
+        qint64 storedAfterFocusedWheel;
+    };
+    const QList<Case> cases{
+        {"refreshIntervalPicker", &AppSettings::loadRefreshIntervalMinutes, 15},
+        {"alertWarningPercent", [] { return AppSettings::loadAlertSettings().warningPercent; }, 24},
+        {"alertCriticalPercent", [] { return AppSettings::loadAlertSettings().criticalPercent; },
+         9},
+    };
+    // One notch down, from the window system as a turned wheel comes.
+    const auto turnDown = [](QWidget* control) {
+        const QPointF centre = QRectF(control->rect()).center();
+        QWheelEvent wheel(centre, control->mapToGlobal(centre), QPoint(), QPoint(0, -120),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(picker, &wheel);
+        QApplication::sendEvent(control, &wheel);
+        return wheel.isAccepted();
     };
 
-    wheelDown();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        auto* control = child<QWidget>(&view, c.control);
+        ASSERT_TRUE(control);
+        const qint64 before = c.stored();
+        // Left to the scroll area around it, which scrolls the form instead.
+        EXPECT_FALSE(turnDown(control));
+        EXPECT_EQ(c.stored(), before);
+        EXPECT_FALSE(control->hasFocus());
+        EXPECT_EQ(control->focusPolicy(), Qt::StrongFocus);
+    }
     EXPECT_EQ(m_model->refreshIntervalMinutes(), 5);
-    EXPECT_EQ(picker->currentText(), "5 minutes");
-    EXPECT_NE(picker->focusPolicy(), Qt::WheelFocus);
+    EXPECT_EQ(child<QComboBox>(&view, "refreshIntervalPicker")->currentText(), "5 minutes");
 
     view.activateWindow();
-    picker->setFocus();
-    if (!QTest::qWaitForWindowActive(&view) || !picker->hasFocus())
+    if (!QTest::qWaitForWindowActive(&view))
         GTEST_SKIP() << "The window system gives the window no focus";
-    wheelDown();
-    EXPECT_EQ(m_model->refreshIntervalMinutes(), 15);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        auto* control = child<QWidget>(&view, c.control);
+        control->setFocus();
+        ASSERT_TRUE(control->hasFocus());
+        EXPECT_TRUE(turnDown(control));
+        EXPECT_EQ(c.stored(), c.storedAfterFocusedWheel);
+    }
 }
 
 TEST_F(UiSettings, ControlsStayPutWhenTheFormGrowsAScrollBar)

@@ -21,6 +21,7 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -119,7 +120,41 @@ bool near(const QColor& seen, const QColor& wanted)
            std::abs(seen.blue() - wanted.blue()) < 40;
 }
 
-TEST(UiStatusIcon, TheGaugeIsDrawnForEachSizeInTheToneOfTheLowestShare)
+// WCAG contrast of two opaque colours.
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// The pixmap as it shows on a panel of `panel` colour.
+QImage onPanel(const QPixmap& pixmap, const QColor& panel)
+{
+    QImage image(pixmap.size(), QImage::Format_RGB32);
+    image.fill(panel);
+    QPainter painter(&image);
+    painter.drawPixmap(0, 0, pixmap);
+    return image;
+}
+
+// The best contrast with `against` among the pixels at `points`.
+double bestContrast(const QImage& image, const QList<QPoint>& points, const QColor& against)
+{
+    double best = 1;
+    for (const QPoint& point : points)
+        best = std::max(best, contrast(image.pixelColor(point), against));
+    return best;
+}
+
+TEST(UiStatusIcon, TheGaugeHoldsOnLightAndDarkPanelsAtEverySize)
 {
     struct Case {
         qint64 remaining;
@@ -131,36 +166,57 @@ TEST(UiStatusIcon, TheGaugeIsDrawnForEachSizeInTheToneOfTheLowestShare)
         {100, Palette::periwinkle(), true}, {80, Palette::periwinkle(), true},
         {25, Palette::amber(), false},      {10, Palette::amber(), false},
         {9, Palette::coral(), false},       {3, Palette::coral(), false},
+        {0, Palette::coral(), false},
     };
+    const QList<QColor> panels{QColor(0xF6, 0xF6, 0xF6), QColor(0xE0, 0xE0, 0xE0),
+                               QColor(0x20, 0x22, 0x28), Qt::black};
     for (const int size : TrayIconArt::kGaugeSizes) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(QString("%1 px, %2 %").arg(size).arg(c.remaining).toStdString());
             ASSERT_EQ(limitTone(c.remaining).tone, c.tone);
-            const QImage image = TrayIconArt::gaugePixmap(size, c.remaining).toImage();
-            ASSERT_EQ(image.size(), QSize(size, size));
-            const int middleOfStroke = std::max(2, size / 8) / 2;
-            EXPECT_TRUE(near(image.pixelColor(size / 2, middleOfStroke), c.tone));
-            const QColor nine = image.pixelColor(middleOfStroke, size / 2);
-            if (c.passesNine)
-                EXPECT_TRUE(near(nine, c.tone));
-            else
-                EXPECT_LT(nine.alpha(), 130);
+            const QPixmap pixmap = TrayIconArt::gaugePixmap(size, c.remaining);
+            ASSERT_EQ(pixmap.size(), QSize(size, size));
+            for (const QColor& panel : panels) {
+                SCOPED_TRACE(QString("%1 px, %2 %, on %3")
+                                 .arg(size)
+                                 .arg(c.remaining)
+                                 .arg(panel.name())
+                                 .toStdString());
+                const QImage image = onPanel(pixmap, panel);
+                const int stroke = std::max(2, size / 8);
+                const int middleOfStroke = 1 + stroke / 2;
+                const int middle = size / 2;
 
-            // The number from 32 px up, in the tone; the indigo symbol below.
-            qsizetype toned = 0;
-            qsizetype indigo = 0;
-            const int inset = std::max(2, size / 8) + 2;
-            for (int y = inset; y < size - inset; ++y) {
-                for (int x = inset; x < size - inset; ++x) {
-                    toned += near(image.pixelColor(x, y), c.tone);
-                    indigo += near(image.pixelColor(x, y), Palette::indigo());
+                // The gauge's edge stands out from the panel, whatever its colour.
+                const QList<QPoint> edge{{0, middle}, {1, middle}, {2, middle},
+                                         {middle, 0}, {middle, 1}, {middle, 2}};
+                EXPECT_GE(bestContrast(image, edge, panel), 3.0);
+                // The ring at twelve o'clock is in the tone, set off from the disc it is on.
+                const QColor twelve = image.pixelColor(middle, middleOfStroke);
+                if (c.remaining > 0) {
+                    EXPECT_TRUE(near(twelve, c.tone));
+                    EXPECT_GE(contrast(twelve, Palette::midnight()), 3.0);
                 }
-            }
-            if (size >= TrayIconArt::kNumberSize) {
-                EXPECT_GT(toned, 0);
-                EXPECT_EQ(indigo, 0);
-            } else {
-                EXPECT_GT(indigo, 0);
+                EXPECT_EQ(near(image.pixelColor(middleOfStroke, middle), c.tone), c.passesNine);
+
+                // Inside: the number in the tone, or at 16 px a coral dot when critical, else the
+                // share as a segment in the tone (from a quarter on past half past one).
+                const int inset = 1 + stroke + 1;
+                qsizetype toned = 0;
+                for (int y = inset; y < size - inset; ++y) {
+                    for (int x = inset; x < size - inset; ++x)
+                        toned += near(image.pixelColor(x, y), c.tone);
+                }
+                const double innerRadius = (size - 2 * inset) / 2.0;
+                const QPoint halfPastOne(int(middle + innerRadius * 0.35),
+                                         int(middle - innerRadius * 0.35));
+                if (size < TrayIconArt::kNumberSize && c.tone == Palette::coral()) {
+                    EXPECT_TRUE(near(image.pixelColor(middle, middle), Palette::coral()));
+                } else {
+                    EXPECT_GT(toned, 0);
+                }
+                if (size < TrayIconArt::kNumberSize && c.remaining >= 25) {
+                    EXPECT_TRUE(near(image.pixelColor(halfPastOne), c.tone));
+                }
             }
         }
     }
@@ -169,7 +225,7 @@ TEST(UiStatusIcon, TheGaugeIsDrawnForEachSizeInTheToneOfTheLowestShare)
 TEST(UiStatusIcon, TheGaugeStripIsRenderedForALook)
 {
     // Every size and tone on a dark and a light panel, saved to ui-renders/tray-gauge.png.
-    const QList<qint64> shares{100, 80, 25, 9, 0};
+    const QList<qint64> shares{100, 80, 25, 3, 0};
     QImage strip(2 * 8 * 60, shares.size() * 60, QImage::Format_ARGB32_Premultiplied);
     strip.fill(QColor(0x20, 0x22, 0x28));
     QPainter painter(&strip);

@@ -74,7 +74,7 @@ TEST_F(VisualsUsageBarChart, CurrentWeekHighlightsTodayAndStubsTheFuture)
     }
 }
 
-TEST_F(VisualsUsageBarChart, EachBarIsAnAccessibleElementWithDateAndTokens)
+TEST_F(VisualsUsageBarChart, EachBarIsAnAccessibleElementWithDateAndTokensOrNoDataYet)
 {
     const auto shown = chart(week(QDate(2026, 4, 5), {0, 12345, 7}, 0), false, 300);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(shown.get());
@@ -83,7 +83,9 @@ TEST_F(VisualsUsageBarChart, EachBarIsAnAccessibleElementWithDateAndTokens)
     EXPECT_EQ(accessible->child(0)->text(QAccessible::Name), "Sunday, April 5, 2026, 0 tokens");
     EXPECT_EQ(accessible->child(1)->text(QAccessible::Name),
               "Monday, April 6, 2026, 12,345 tokens");
-    EXPECT_EQ(accessible->child(6)->text(QAccessible::Name), "Saturday, April 11, 2026, 0 tokens");
+    // Saturday is still to come: no usage yet, not none.
+    EXPECT_EQ(accessible->child(6)->text(QAccessible::Name),
+              "Saturday, April 11, 2026, no data yet");
     EXPECT_EQ(accessible->indexOfChild(accessible->child(1)), 1);
     EXPECT_EQ(accessible->child(1)->parent(), accessible);
 }
