@@ -1,4 +1,5 @@
 #include "AccountMenuCard.h"
+#include "AccessibleRole.h"
 
 #include "MenuLimitMetric.h"
 #include "ResetCreditAction.h"
@@ -159,6 +160,7 @@ QHBoxLayout* headerRow(const CodexAccountSnapshot& account, QWidget* card)
         warning->setObjectName(QStringLiteral("accountWarning"));
         setPlainToolTip(warning, *account.errorMessage);
         warning->setAccessibleName(*account.errorMessage);
+        setAccessibleRole(warning, QAccessible::StaticText);
         row->addWidget(warning);
     }
     return row;

@@ -1,5 +1,6 @@
 #include "MenuPanelView.h"
 
+#include "AccessibleRole.h"
 #include "AccountCardList.h"
 #include "KeyboardNavigation.h"
 #include "PanelFooter.h"
@@ -27,6 +28,7 @@ MenuPanelView::MenuPanelView(AppModel& model, const Clock& clock, QWidget* paren
 {
     setObjectName(QStringLiteral("menuPanelView"));
     setWindowTitle(QStringLiteral("Meterly"));
+    setAccessibleRole(this, QAccessible::Window);
     setFixedWidth(kWidth);
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, Palette::textPrimary());

@@ -142,6 +142,7 @@ TEST_F(AccessibilityTree, PanelAndSettingsSpeakEveryPartAndControl)
     ASSERT_TRUE(tree->contains("Meterly"));
     ASSERT_TRUE(tree->contains("Meterly Settings"));
     const Elements& panelTree = tree->value("Meterly");
+    EXPECT_EQ(panelTree.constFirst().role, "frame");
 
     // Each card is named after its account and holds what the card shows.
     for (const char* account : {"Personal", "Work"}) {

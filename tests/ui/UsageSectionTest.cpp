@@ -2,6 +2,7 @@
 // model's week offset, and its buttons move the model within the weeks that have data.
 
 #include "TestChildren.h"
+#include "TestWaiting.h"
 #include "UiTestSupport.h"
 #include "shared/SharedSnapshotStore.h"
 #include "views/MenuPanelView.h"
@@ -54,7 +55,8 @@ TEST_F(UiUsageSection, ThePreviousButtonWalksBackToTheOldestWeekAndStopsThere)
 
     previous->click();
     EXPECT_EQ(m_model->usageWeekOffset(), -1);
-    EXPECT_EQ(SharedSnapshotStore::loadWeekOffset(), -1);
+    // The widget's copy is stored off the UI thread.
+    EXPECT_TRUE(waitUntil([] { return SharedSnapshotStore::loadWeekOffset() == -1; }));
     EXPECT_EQ(range(), "MAR 29\u2013APR 4");
     EXPECT_EQ(rangeLabel->accessibleName(), "Usage week MAR 29\u2013APR 4");
     EXPECT_EQ(textOf(panel.findChild<CodexUsagePulse*>(), "metricLabel"), "WEEK TOTAL");
