@@ -3,7 +3,6 @@
 #include "AccountFreshness.h"
 #include "AccountWidgetHeader.h"
 #include "DisplayAccounts.h"
-#include "LineLimitedLabel.h"
 #include "WidgetLabels.h"
 #include "WidgetShapes.h"
 #include "shared/LocalizedText.h"
@@ -11,6 +10,7 @@
 #include "visuals/CodexLimitTrack.h"
 #include "visuals/Fonts.h"
 #include "visuals/LimitTone.h"
+#include "visuals/LineLimitedLabel.h"
 #include "visuals/Palette.h"
 #include "visuals/TextStyle.h"
 

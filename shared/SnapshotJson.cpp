@@ -1,6 +1,7 @@
 #include "SnapshotJson.h"
 
 #include "JsonFields.h"
+#include "OutsideText.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -119,11 +120,30 @@ QJsonObject toJson(const CodexAccountProfile& p)
     return o;
 }
 
+namespace {
+
+// Stored text came from a server, and another program may have written the file: bounded on
+// the way in like the server's, so that no view ever lays out megabytes.
+QString storedName(const QJsonObject& o, QLatin1StringView key)
+{
+    return boundedText(json::requiredString(o, key), kMostNameLength);
+}
+
+std::optional<QString> storedText(const QJsonObject& o, QLatin1StringView key, qsizetype most)
+{
+    auto text = json::optionalString(o, key);
+    if (text)
+        text = boundedText(*text, most);
+    return text;
+}
+
+} // namespace
+
 namespace json {
 
 CodexLimitWindow limitWindowFrom(const QJsonObject& o)
 {
-    return {requiredString(o, QLatin1String("id")), requiredString(o, QLatin1String("title")),
+    return {requiredString(o, QLatin1String("id")), storedName(o, QLatin1String("title")),
             requiredInteger(o, QLatin1String("usedPercent")),
             optionalInstant(o, QLatin1String("resetsAt")),
             optionalInteger(o, QLatin1String("durationMinutes"))};
@@ -131,7 +151,7 @@ CodexLimitWindow limitWindowFrom(const QJsonObject& o)
 
 CodexResetCredit resetCreditFrom(const QJsonObject& o)
 {
-    return {requiredString(o, QLatin1String("id")), requiredString(o, QLatin1String("title")),
+    return {requiredString(o, QLatin1String("id")), storedName(o, QLatin1String("title")),
             optionalInstant(o, QLatin1String("expiresAt")),
             optionalString(o, QLatin1String("creditId"))};
 }
@@ -145,10 +165,10 @@ CodexAccountBlock accountBlockFrom(const QJsonObject& o)
 CodexLimitSnapshot limitSnapshotFrom(const QJsonObject& o)
 {
     const double fetchedAt = requiredInstant(o, QLatin1String("fetchedAt"));
-    const auto plan = optionalString(o, QLatin1String("plan"));
+    const auto plan = storedText(o, QLatin1String("plan"), kMostNameLength);
     auto windows = objectList<CodexLimitWindow>(requiredArray(o, QLatin1String("windows")),
                                                 QLatin1String("windows"), limitWindowFrom);
-    const auto balance = optionalString(o, QLatin1String("creditBalance"));
+    const auto balance = storedText(o, QLatin1String("creditBalance"), kMostNameLength);
     auto credits = objectList<CodexResetCredit>(requiredArray(o, QLatin1String("resetCredits")),
                                                 QLatin1String("resetCredits"), resetCreditFrom);
     const auto creditCount = optionalInteger(o, QLatin1String("resetCreditCount"));
@@ -187,8 +207,8 @@ CodexUsageSnapshot usageSnapshotFrom(const QJsonObject& o)
 CodexAccountSnapshot accountSnapshotFrom(const QJsonObject& o)
 {
     CodexAccountSnapshot account{requiredString(o, QLatin1String("id")),
-                                 requiredString(o, QLatin1String("name")),
-                                 optionalString(o, QLatin1String("email")),
+                                 storedName(o, QLatin1String("name")),
+                                 storedText(o, QLatin1String("email"), kMostNameLength),
                                  std::nullopt,
                                  std::nullopt,
                                  std::nullopt};
@@ -197,7 +217,7 @@ CodexAccountSnapshot accountSnapshotFrom(const QJsonObject& o)
             nested(QStringLiteral("limits"), [&] { return limitSnapshotFrom(*limits); });
     if (const auto usage = optionalObject(o, QLatin1String("usage")))
         account.usage = nested(QStringLiteral("usage"), [&] { return usageSnapshotFrom(*usage); });
-    account.errorMessage = optionalString(o, QLatin1String("errorMessage"));
+    account.errorMessage = storedText(o, QLatin1String("errorMessage"), kMostMessageLength);
     return account;
 }
 

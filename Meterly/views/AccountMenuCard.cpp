@@ -12,6 +12,7 @@
 #include "visuals/CodexAccountGlyph.h"
 #include "visuals/FittingLabel.h"
 #include "visuals/Fonts.h"
+#include "visuals/LineLimitedLabel.h"
 #include "visuals/Painting.h"
 #include "visuals/Palette.h"
 #include "visuals/PlainToolTip.h"
@@ -71,18 +72,21 @@ protected:
 
 // Why the last refresh failed, in words: reachable by Tab and read as its text, so nobody has to
 // hover over the warning mark to learn that the card shows older data.
-class RefreshFailedNote final : public QLabel {
+class RefreshFailedNote final : public LineLimitedLabel {
 public:
+    // Enough lines for any real error; the warning mark's tool tip has the whole text.
+    static constexpr int kMostLines = 4;
+
     RefreshFailedNote(const QString& error, QWidget* parent)
-        : QLabel(displayText(QStringLiteral("Refresh failed: ") + error), parent)
+        : LineLimitedLabel(QStringLiteral("Refresh failed: ") + error, kMostLines, parent)
     {
         setObjectName(QStringLiteral("refreshFailed"));
-        setTextFormat(Qt::PlainText);
         setFont(captionFont());
         setTextColor(this, Palette::amber());
-        // Before the wrap: a new size policy would drop the height-for-width the wrap sets.
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        setWordWrap(true);
+        // A new size policy would drop the height-for-width the wrap sets, so it keeps it.
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
         setFocusPolicy(Qt::TabFocus);
         setContentsMargins(4, 2, 4, 2);
     }
@@ -90,7 +94,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override
     {
-        QLabel::paintEvent(event);
+        LineLimitedLabel::paintEvent(event);
         if (!hasFocus())
             return;
         QPainter painter(this);

@@ -1,5 +1,6 @@
 #include "shared/SnapshotJson.h"
 #include "SnapshotSamples.h"
+#include "shared/OutsideText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -231,4 +232,29 @@ TEST(SnapshotJson, TheRefreshIntervalIsAnOptionalAddition)
     EXPECT_EQ(encoded(withInterval),
               R"({"accounts":[],"refreshIntervalMinutes":15,"updatedAt":5})");
     EXPECT_EQ(decodeDashboard(encoded(withInterval)).value(), withInterval);
+}
+
+TEST(SnapshotJson, StoredOutsideTextIsBoundedOnTheWayIn)
+{
+    // Another program may have written the store: a view must never get megabytes to lay out.
+    CodexDashboardSnapshot huge = sampleDashboard();
+    const QString big(1024 * 1024, QLatin1Char('w'));
+    CodexAccountSnapshot& account = huge.accounts[0];
+    account.name = big;
+    account.email = big;
+    account.errorMessage = big;
+    account.limits->plan = big;
+    account.limits->windows[0].title = big;
+    account.limits->resetCredits.append({QStringLiteral("r"), big, std::nullopt});
+
+    const auto decoded = decodeDashboard(encoded(huge));
+    ASSERT_TRUE(decoded.hasValue()) << qPrintable(decoded.error());
+    const CodexAccountSnapshot& read = decoded->accounts[0];
+    for (const QString& text :
+         {read.name, *read.email, *read.limits->plan, read.limits->windows[0].title,
+          read.limits->resetCredits.last().title})
+        EXPECT_EQ(text, boundedText(big, kMostNameLength));
+    EXPECT_EQ(*read.errorMessage, boundedText(big, kMostMessageLength));
+    // Ordinary text is kept as it was.
+    EXPECT_EQ(decoded->accounts[1], huge.accounts[1]);
 }

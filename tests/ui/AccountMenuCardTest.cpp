@@ -365,6 +365,13 @@ TEST_F(UiAccountCard, ExplainsMissingLimitsAndWarnsAboutAFailedRefresh)
     auto* keptWarning = child<QWidget>(&kept, "accountWarning");
     ASSERT_TRUE(keptWarning);
     EXPECT_EQ(shownToolTip(keptWarning), "The Codex app server timed out.");
+
+    // The longest error a server may send takes a few lines, ending in an ellipsis; the warning's
+    // tool tip keeps it whole.
+    stale.errorMessage = QString(32 * 1024, QLatin1Char('w'));
+    const QStringList lines = textOf(&showCard(stale), "refreshFailed").split('\n');
+    EXPECT_LE(lines.size(), 4);
+    EXPECT_TRUE(lines.constLast().endsWith(QChar(0x2026)));
 }
 
 TEST_F(UiAccountCard, SaysWhyAndUntilWhenTheServerBlocksTheAccount)
@@ -439,7 +446,9 @@ TEST_F(UiAccountCard, ShowsTextFromOutsideLiterally)
     EXPECT_EQ(shownToolTip(warning), html + "\nsecond line");
     auto* failed = child<QLabel>(&card, "refreshFailed");
     ASSERT_TRUE(failed);
-    EXPECT_EQ(failed->text(), "Refresh failed: " + html + "\nsecond line");
+    // Wrapped to the card's width, markup and all shown as written.
+    EXPECT_TRUE(failed->text().startsWith("Refresh failed: " + html.left(20)))
+        << failed->text().toStdString();
     EXPECT_EQ(failed->textFormat(), Qt::PlainText);
 }
 

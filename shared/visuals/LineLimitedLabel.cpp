@@ -7,9 +7,16 @@
 
 #include <algorithm>
 
+namespace {
+
+// More characters than a line of any label this narrow can show.
+constexpr qsizetype kMostCharactersPerLine = 300;
+
+} // namespace
+
 LineLimitedLabel::LineLimitedLabel(const QString& text, int maxLines, QWidget* parent)
     : QLabel(parent)
-    , m_fullText(displayText(text))
+    , m_fullText(displayText(boundedText(text, kMostCharactersPerLine * std::max(1, maxLines))))
     , m_maxLines(std::max(1, maxLines))
 {
     setTextFormat(Qt::PlainText);

@@ -1,10 +1,12 @@
 #pragma once
 // A plain-text label that wraps to at most `maxLines` lines at the width it gets; the last line
 // ends in an ellipsis when the text needs more. text() is what it shows, lines broken by '\n'.
+// Only as much of the text as the lines could ever hold is laid out, so a long error costs no
+// more than a short one.
 
 #include <QLabel>
 
-class LineLimitedLabel final : public QLabel {
+class LineLimitedLabel : public QLabel {
     Q_OBJECT
 public:
     LineLimitedLabel(const QString& text, int maxLines, QWidget* parent = nullptr);
