@@ -1,7 +1,7 @@
-// Panel: building and showing the panel (MenuPanelView, offscreen) for 1, 20 and 200 accounts
-// with limits, a reset credit and two weeks of usage, from the dashboard the model loaded, and
-// for one account whose stored e-mail is 4 MB and name, plan, window titles and error 512 KB each
-// (as much as a settings file may hold); and
+// Panel: building and showing the panel (MenuPanelView, offscreen) for 20 and 200 accounts with
+// limits, a reset credit and two weeks of usage, from the dashboard the model loaded, and for one
+// failing account with ordinary texts against the same with a 4 MB stored e-mail and 512 KB name,
+// plan, window titles and error (as much as a settings file may hold); and
 // the CPU time the open panel costs in 20 s while its "SYNCED" age ticks, for one account with
 // one reset credit and for one with 300 (a tall card, whose shadow must not be blurred again on
 // every repaint).
@@ -46,23 +46,25 @@ void BM_Panel(benchmark::State& state)
 {
     buildAndShowPanel(state, benchDashboard(int(state.range(0)), 14, Clock::system().now()));
 }
-BENCHMARK(BM_Panel)->Arg(1)->Arg(20)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Panel)->Arg(20)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Outside text as a hostile or broken store would carry it: no label may lay all of it out.
-void BM_PanelHugeFields(benchmark::State& state)
+// One account whose last read failed, with ordinary texts (0) or with outside text as a hostile
+// or broken store would carry it (1): no label may lay all of it out.
+void BM_PanelFields(benchmark::State& state)
 {
     CodexDashboardSnapshot dashboard = benchDashboard(1, 14, Clock::system().now());
-    const QString large(512 * 1024, QLatin1Char('w'));
     CodexAccountSnapshot& account = dashboard.accounts[0];
-    account.email = QString(4 * 1024 * 1024, QLatin1Char('e'));
-    account.name = large;
-    account.errorMessage = large;
-    account.limits->plan = large;
+    const bool huge = state.range(0) == 1;
+    const QString large(512 * 1024, QLatin1Char('w'));
+    account.email = huge ? QString(4 * 1024 * 1024, QLatin1Char('e')) : "ada@example.com";
+    account.name = huge ? large : "Work";
+    account.errorMessage = huge ? large : "Codex app server: not signed in";
+    account.limits->plan = huge ? large : "pro";
     for (CodexLimitWindow& window : account.limits->windows)
-        window.title = large;
+        window.title = huge ? large : window.title;
     buildAndShowPanel(state, dashboard);
 }
-BENCHMARK(BM_PanelHugeFields)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelFields)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // CPU time of this process while the open panel shows `credits` reset credits for 20 s.
 double openPanelCpuMs(int credits)
@@ -121,15 +123,15 @@ int main(int argc, char** argv)
                  formatNumber(ms, 1) + " ms", "< " + formatNumber(row.targetMs, 0) + " ms",
                  ms < row.targetMs);
     }
-    const auto* normal = runs.find("BM_Panel/1/manual_time");
-    const auto* huge = runs.find("BM_PanelHugeFields/manual_time");
+    const auto* normal = runs.find("BM_PanelFields/0/manual_time");
+    const auto* huge = runs.find("BM_PanelFields/1/manual_time");
     if (normal && huge) {
         const double normalMs = millisecondsPerIteration(*normal);
         const double hugeMs = millisecondsPerIteration(*huge);
-        printRow("Building and showing the panel, 1 account with a 4 MB e-mail and 512 KB name, "
-                 "plan, titles and error",
+        printRow("Building and showing the panel, 1 failing account with a 4 MB e-mail and 512 KB "
+                 "name, plan, titles and error",
                  formatNumber(hugeMs, 1) + " ms",
-                 "<= 2 x 1 ordinary account (" + formatNumber(normalMs, 1) + " ms)",
+                 "<= 2 x the same with ordinary texts (" + formatNumber(normalMs, 1) + " ms)",
                  hugeMs <= 2 * normalMs);
     }
     const double small = openPanelCpuMs(1);
