@@ -88,6 +88,7 @@ void AccountCardList::setDashboard(const CodexDashboardSnapshot& dashboard, qint
             extras.isStale = [this](double fetchedAt) {
                 return m_dashboard.isStale(fetchedAt, m_clock.now());
             };
+            extras.heardOutcomes = &m_heardOutcomes;
             auto* card = new AccountMenuCard(account, m_clock, parent, extras);
             setAccessibleRole(card, QAccessible::Grouping);
             return card;

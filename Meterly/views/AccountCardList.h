@@ -10,6 +10,7 @@
 // "Usage limits" group and each card as a group named after its account.
 
 #include "AccountMenuCard.h"
+#include "ResetCreditAction.h"
 #include "shared/DashboardSnapshot.h"
 #include "shared/Instant.h"
 
@@ -61,5 +62,6 @@ private:
     qint64 m_weekOffset = 0;
     std::function<void(qint64)> m_moveWeek;
     std::function<AccountCardExtras(const CodexAccountSnapshot&)> m_cardExtras;
+    HeardOutcomes m_heardOutcomes;
     bool m_checkQueued = false;
 };

@@ -247,6 +247,7 @@ AccountMenuCard::AccountMenuCard(const CodexAccountSnapshot& account, const Cloc
         column->addWidget(
             new ResetCreditList(limits.resetCredits, limits.unlistedResetCredits(), clock, this));
     if (limits.resetCreditTotal() > 0 && extras.useResetCredit)
-        column->addWidget(new ResetCreditAction(account.displayName(), extras.resetCreditUse,
-                                                extras.useResetCredit, this));
+        column->addWidget(new ResetCreditAction(account.id, account.displayName(),
+                                                extras.resetCreditUse, extras.useResetCredit,
+                                                extras.heardOutcomes, this));
 }

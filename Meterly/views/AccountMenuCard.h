@@ -19,6 +19,8 @@
 #include <functional>
 #include <optional>
 
+class HeardOutcomes;
+
 // What the card shows beyond the account record: the model's forecasts, the reset-credit action
 // and which data counts as stale.
 struct AccountCardExtras {
@@ -29,6 +31,8 @@ struct AccountCardExtras {
     ResetCreditUse resetCreditUse = {};
     // Whether limits read at this instant are stale now; empty: never.
     std::function<bool(double fetchedAt)> isStale = {};
+    // The reset-credit outcomes a reader has heard, kept across rebuilds of the card.
+    HeardOutcomes* heardOutcomes = nullptr;
 };
 
 class AccountMenuCard : public CodexGlassCard {

@@ -8,25 +8,22 @@
 #include "visuals/TextStyle.h"
 
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// The outcome last spoken for each account. The cards are rebuilt with every change of the
-// model, the outcome with them; a reader hears each outcome once, not at each rebuild.
-QHash<QString, QString>& spokenOutcomes()
+bool HeardOutcomes::isNew(const QString& accountId, const QString& outcome)
 {
-    static QHash<QString, QString> outcomes;
-    return outcomes;
+    const auto heard = m_heard.constFind(accountId);
+    if (heard != m_heard.cend() && *heard == outcome)
+        return false;
+    m_heard.insert(accountId, outcome);
+    return true;
 }
 
-} // namespace
-
-ResetCreditAction::ResetCreditAction(const QString& accountName, const ResetCreditUse& use,
-                                     std::function<void()> useCredit, QWidget* parent)
+ResetCreditAction::ResetCreditAction(const QString& accountId, const QString& accountName,
+                                     const ResetCreditUse& use, std::function<void()> useCredit,
+                                     HeardOutcomes* heard, QWidget* parent)
     : QWidget(parent)
     , m_useCredit(std::move(useCredit))
     , m_use(codexTextButton(QStringLiteral("Use Reset Credit\u2026"), this))
@@ -58,8 +55,9 @@ ResetCreditAction::ResetCreditAction(const QString& accountName, const ResetCred
         askFirst(false);
         m_use->setFocus(Qt::OtherFocusReason);
     });
-    connect(confirm, &QPushButton::clicked, this, [this, accountName] {
-        spokenOutcomes().remove(accountName);
+    connect(confirm, &QPushButton::clicked, this, [this, accountId, heard] {
+        if (heard)
+            heard->forget(accountId);
         askFirst(false);
         m_use->setEnabled(false);
         m_useCredit();
@@ -87,10 +85,8 @@ ResetCreditAction::ResetCreditAction(const QString& accountName, const ResetCred
         m_message->setObjectName(QStringLiteral("resetCreditMessage"));
         m_message->setWordWrap(true);
         column->addWidget(m_message);
-        if (spokenOutcomes().value(accountName) != *use.message) {
-            spokenOutcomes().insert(accountName, *use.message);
+        if (!heard || heard->isNew(accountId, *use.message))
             (new SpokenNotice(this))->speak(*use.message);
-        }
     }
 }
 

@@ -10,8 +10,24 @@
 
 #include "model/ResetCreditUse.h"
 
+#include <QHash>
+#include <QString>
 #include <QWidget>
 #include <functional>
+
+// The outcome a reader last heard for each account. The cards are rebuilt with every change of
+// the model, the outcome with them; kept by what outlives the cards, so that each outcome is
+// spoken once, not at each rebuild.
+class HeardOutcomes {
+public:
+    // True the first time `outcome` is shown for the account since its last use.
+    bool isNew(const QString& accountId, const QString& outcome);
+    // A new use: its outcome is new even in the same words.
+    void forget(const QString& accountId) { m_heard.remove(accountId); }
+
+private:
+    QHash<QString, QString> m_heard;
+};
 
 class QLabel;
 class QPushButton;
@@ -19,8 +35,10 @@ class QPushButton;
 class ResetCreditAction : public QWidget {
     Q_OBJECT
 public:
-    ResetCreditAction(const QString& accountName, const ResetCreditUse& use,
-                      std::function<void()> useCredit, QWidget* parent = nullptr);
+    // `heard` outlives the action; null speaks every outcome shown.
+    ResetCreditAction(const QString& accountId, const QString& accountName,
+                      const ResetCreditUse& use, std::function<void()> useCredit,
+                      HeardOutcomes* heard, QWidget* parent = nullptr);
 
 private:
     void askFirst(bool asking);

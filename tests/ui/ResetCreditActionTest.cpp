@@ -27,13 +27,16 @@ class UiResetCredit : public UiTest {
 protected:
     ResetCreditAction& show(const QString& account, const ResetCreditUse& use)
     {
-        m_action = std::make_unique<ResetCreditAction>(account, use, [this] { ++m_used; });
+        m_action = std::make_unique<ResetCreditAction>(
+            "id-" + account, account, use, [this] { ++m_used; }, &m_heard);
         m_action->resize(330, m_action->sizeHint().height());
         m_action->show();
         settle();
         return *m_action;
     }
 
+    // What outlives the cards in the panel.
+    HeardOutcomes m_heard;
     std::unique_ptr<ResetCreditAction> m_action;
     int m_used = 0;
 };
