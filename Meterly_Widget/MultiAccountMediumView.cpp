@@ -63,23 +63,7 @@ QLayout* statusLine(const CodexLimitSnapshot& limits, const AccountFreshness& fr
     const QFont font = tracked(microFont(), 0.35);
     auto* line = new QHBoxLayout;
     line->setSpacing(5);
-    // What is wrong with the data first, then the block, which it may no longer tell truly.
-    if (!freshness.isFresh()) {
-        line->addWidget(new SignalDot(Palette::amber()));
-        QLabel* warning =
-            oneLineLabel(freshnessWarning(freshness, clock.now()), font, Palette::amber(), 0.8);
-        warning->setObjectName(QStringLiteral("freshnessWarning"));
-        // Beside a block the warning stays whole and the block's reason gives way.
-        if (limits.blocked)
-            warning->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        line->addWidget(warning, limits.blocked ? 0 : 1);
-    }
-    if (limits.blocked) {
-        if (freshness.isFresh())
-            line->addWidget(new SignalDot(Palette::coral()));
-        line->addWidget(blockReasonLabel(*limits.blocked, font), 1);
-    }
-    if (!freshness.isFresh() || limits.blocked)
+    if (addTroubleTo(line, limits, freshness, font, clock.now()))
         return line;
     line->addWidget(new SignalDot(Palette::periwinkle()));
     line->addWidget(styledLabel(

@@ -1,11 +1,13 @@
 #include "WidgetLabels.h"
 
+#include "SignalDot.h"
 #include "shared/LocalizedText.h"
 #include "visuals/FittingLabel.h"
 #include "visuals/Palette.h"
 #include "visuals/TextStyle.h"
 
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QLabel>
 
 #include <algorithm>
@@ -53,4 +55,25 @@ void alignBaselines(std::initializer_list<QLabel*> labels)
         label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignBottom);
         label->setContentsMargins(0, 0, 0, deepest - QFontMetrics(label->font()).descent());
     }
+}
+
+bool addTroubleTo(QHBoxLayout* line, const CodexLimitSnapshot& limits,
+                  const AccountFreshness& freshness, const QFont& font, double now)
+{
+    if (!freshness.isFresh()) {
+        line->addWidget(new SignalDot(Palette::amber()));
+        QLabel* warning =
+            oneLineLabel(freshnessWarning(freshness, now), font, Palette::amber(), 0.8);
+        warning->setObjectName(QStringLiteral("freshnessWarning"));
+        // Beside a block the warning stays whole and the block's reason gives way.
+        if (limits.blocked)
+            warning->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        line->addWidget(warning, limits.blocked ? 0 : 1);
+    }
+    if (limits.blocked) {
+        if (freshness.isFresh())
+            line->addWidget(new SignalDot(Palette::coral()));
+        line->addWidget(blockReasonLabel(*limits.blocked, font), 1);
+    }
+    return !freshness.isFresh() || limits.blocked;
 }

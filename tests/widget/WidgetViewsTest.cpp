@@ -349,14 +349,17 @@ TEST_F(WidgetViews, EveryFamilyMarksABlockedAccount)
     blocked.limits->blocked =
         CodexAccountBlock{CodexBlockReason::WorkspaceUsageLimitReached, kFixedNow + 3600};
     const CodexAccountSnapshot other = withCredits(accountNamed(QStringLiteral("Personal")), 0);
-    for (const WidgetFamily family :
-         {WidgetFamily::Small, WidgetFamily::Medium, WidgetFamily::Large}) {
-        SCOPED_TRACE(int(family));
-        // The small family shows the healthiest account; a blocked one only when alone.
+    // The small family shows the healthiest account; a blocked one only when alone.
+    const auto show = [&](WidgetFamily family) {
         render(family, CodexDashboardSnapshot{kFixedNow, family == WidgetFamily::Small
                                                              ? QList{blocked}
                                                              : QList{blocked, other}});
         QCoreApplication::processEvents();
+    };
+    for (const WidgetFamily family :
+         {WidgetFamily::Small, WidgetFamily::Medium, WidgetFamily::Large}) {
+        SCOPED_TRACE(int(family));
+        show(family);
         const QLabel* mark = find<QLabel>("accountBlocked");
         ASSERT_TRUE(mark);
         EXPECT_EQ(mark->text(), QStringLiteral("Workspace usage limit reached"));
@@ -374,10 +377,7 @@ TEST_F(WidgetViews, EveryFamilyMarksABlockedAccount)
     for (const WidgetFamily family :
          {WidgetFamily::Small, WidgetFamily::Medium, WidgetFamily::Large}) {
         SCOPED_TRACE(int(family));
-        render(family, CodexDashboardSnapshot{kFixedNow, family == WidgetFamily::Small
-                                                             ? QList{blocked}
-                                                             : QList{blocked, other}});
-        QCoreApplication::processEvents();
+        show(family);
         const QLabel* mark = find<QLabel>("accountBlocked");
         ASSERT_TRUE(mark);
         EXPECT_TRUE(mark->isVisibleTo(m_view.get()));
